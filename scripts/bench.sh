@@ -47,9 +47,13 @@ echo "== Frames at the screen's size, scene beside the bare loop"
 "$bench/bench_scene" frames --rounds "$rounds" --frames 10
 "$bench/bench_scene" frames --rounds "$rounds" --frames 10 --no-multisample
 
-echo "== Start-up: video mode set to first swap returned, $rounds alternating processes (ms, min / median)"
-for ((i = 0; i < rounds; ++i)); do
-  for variant in bare scene; do
+# One start-up varies by tens of milliseconds on a shared machine, so three
+# pairs are run for each round, each pair in the other order from the last.
+pairs=$((rounds * 3))
+echo "== Start-up: video mode set to first swap returned, $pairs alternating pairs of processes (ms, min / median)"
+for ((i = 0; i < pairs; ++i)); do
+  if ((i % 2)); then order='scene bare'; else order='bare scene'; fi
+  for variant in $order; do
     "$bench/bench_scene" startup "$variant" | awk '{print $3}' >> "$tmp/startup_$variant"
   done
 done
