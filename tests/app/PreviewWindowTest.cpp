@@ -1,6 +1,7 @@
 #include "support/HostTestFiles.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowPixels.h"
 
 #include <chrono>
 #include <csignal>
@@ -12,7 +13,6 @@
 
 // Xlib defines macros such as None and Bool that clash with names in GoogleTest.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace tarnwood {
 namespace {
@@ -22,14 +22,6 @@ using test::TempDir;
 using test::WriteFileBytes;
 
 const std::string kTarnwood = std::string(TARNWOOD_INSTALL_DIR) + "/Tarnwood";
-
-unsigned ChannelOf(unsigned long pixel, unsigned long mask)
-{
-    int shift = 0;
-    while (((mask >> shift) & 1UL) == 0)
-        ++shift;
-    return static_cast<unsigned>(((pixel & mask) >> shift) * 255 / (mask >> shift));
-}
 
 // A private X server, a connection to it, and an install directory with a
 // preview picture of 152 x 112 pixels, as Tarnwood finds it.
@@ -77,20 +69,7 @@ protected:
     // The pane's pixels as 0x00RRGGBB, row by row.
     std::vector<std::uint32_t> ReadBack(Window pane, int width, int height)
     {
-        std::vector<std::uint32_t> pixels;
-        XImage* image = XGetImage(display, pane, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                  AllPlanes, ZPixmap);
-        if (!image)
-            return pixels;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const unsigned long p = XGetPixel(image, x, y);
-                pixels.push_back((ChannelOf(p, image->red_mask) << 16) | (ChannelOf(p, image->green_mask) << 8)
-                                 | ChannelOf(p, image->blue_mask));
-            }
-        }
-        XDestroyImage(image);
-        return pixels;
+        return test::ReadWindowPixels(display, pane, width, height);
     }
 
     // Reads the pane back until it shows `expected` or 10 s have passed.

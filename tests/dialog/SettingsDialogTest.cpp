@@ -2,6 +2,7 @@
 #include "app/SettingsWriter.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowPixels.h"
 
 #include <chrono>
 #include <csignal>
@@ -16,7 +17,6 @@
 
 // Xlib defines macros such as None and Bool that clash with names in GoogleTest.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace tarnwood {
 namespace {
@@ -87,14 +87,6 @@ std::vector<Player> PlayersOf(pid_t parent)
     return players;
 }
 
-unsigned ChannelOf(unsigned long pixel, unsigned long mask)
-{
-    int shift = 0;
-    while (((mask >> shift) & 1UL) == 0)
-        ++shift;
-    return static_cast<unsigned>(((pixel & mask) >> shift) * 255 / (mask >> shift));
-}
-
 // The real config program on a private X server, with a user folder and a
 // machine-wide folder of the test's own.
 class SettingsDialog : public ::testing::Test {
@@ -160,26 +152,15 @@ protected:
         ASSERT_EQ(test::RunShell(command, server->Display()), 0);
     }
 
+    // The whole window's pixels as 0x00RRGGBB, row by row, with its size.
     std::vector<std::uint32_t> ReadBack(unsigned long window, int& width, int& height)
     {
-        std::vector<std::uint32_t> pixels;
         XWindowAttributes attributes{};
         if (!XGetWindowAttributes(display, window, &attributes))
-            return pixels;
+            return {};
         width = attributes.width;
         height = attributes.height;
-        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                  AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return pixels;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const unsigned long p = XGetPixel(image, x, y);
-                pixels.push_back((ChannelOf(p, image->red_mask) << 16) | (ChannelOf(p, image->green_mask) << 8)
-                                 | ChannelOf(p, image->blue_mask));
-            }
-        XDestroyImage(image);
-        return pixels;
+        return test::ReadWindowPixels(display, window, width, height);
     }
 
     // The scene's look: a sky that is bluer at the top than at the bottom,
