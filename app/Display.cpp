@@ -96,6 +96,8 @@ Display::Display(int w, int h, int d, const DisplayOptions& options)
         height = h;
         depth = d;
     }
+    if (options.videoStarted)
+        options.videoStarted();
     OpenVideoMode(!hostWindow && options.fullScreen, options.multisample);
     // The host owns its window's pointer and keyboard.
     if (!hostWindow && options.fullScreen)

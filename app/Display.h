@@ -3,6 +3,7 @@
 #include "app/DisplayHostWindow.h"
 #include "content/ScreenEdges.h"
 
+#include <functional>
 #include <memory>
 
 namespace tarnwood {
@@ -18,6 +19,13 @@ struct DisplayOptions {
     // size with the pointer left visible (look development). Ignored with a
     // host window.
     bool fullScreen = true;
+    // Called once SDL video has started, before the GL surface opens: the
+    // place to start work on other threads that should overlap the opening.
+    // Not before it: starting video may fork a helper (D-Bus autolaunch when
+    // no session bus is named), and a child forked while another thread
+    // holds an allocator lock can hang before it execs, with this process
+    // waiting on it for ever.
+    std::function<void()> videoStarted;
 };
 
 // The SDL video subsystem, the OpenGL surface (full screen, or a host's

@@ -45,10 +45,15 @@ int RunSceneMode(const std::vector<std::string>& words)
     const std::string settingsPath = SettingsFilePath();
     ResourceManager::Instance().SetBasePath(InstallDirectory().Text());
     auto settings = std::make_unique<Settings>(ApplySceneOptions(LoadSettings(settingsPath), options));
-    // The archives are read and their images decoded while the display opens.
-    ResourceManager::Instance().ReadAhead(SceneArchives(settings->Overlays()));
+    DisplayOptions displayOptions;
+    displayOptions.hostWindow = hostWindow;
+    displayOptions.multisample = options.multisample;
+    // The archives are read and their images decoded while the GL surface opens.
+    displayOptions.videoStarted = [&settings] {
+        ResourceManager::Instance().ReadAhead(SceneArchives(settings->Overlays()));
+    };
     auto display = std::make_unique<Display>(settings->ModeWidth(), settings->ModeHeight(), settings->ModeDepth(),
-                                             DisplayOptions{hostWindow, options.multisample});
+                                             displayOptions);
     SceneRoots roots = BuildTreeScene(settings->Overlays(), display->Edges());
     RunMainLoop(roots, *settings, *display, options.delayMicroseconds);
     settings.reset();

@@ -34,8 +34,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Counting every heap allocation of the process, the GL driver's threads
@@ -231,10 +233,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
 }
 
 // The display as the scene mode opens it, with or without multisampling.
-std::unique_ptr<Display> OpenDisplay(bool multisample)
+std::unique_ptr<Display> OpenDisplay(bool multisample, std::function<void()> videoStarted = {})
 {
     DisplayOptions options;
     options.multisample = multisample;
+    options.videoStarted = std::move(videoStarted);
     return std::make_unique<Display>(0, 0, 0, options);
 }
 
@@ -425,10 +428,11 @@ int RunFrames(const Options& options)
 int RunStartup(const Options& options)
 {
     Prepare();
-    // As the scene mode does: the archives are read while the display opens.
-    if (options.variant == "scene")
-        ResourceManager::Instance().ReadAhead(SceneArchives(Settings{}.Overlays()));
-    auto display = OpenDisplay(options.multisample);
+    // As the scene mode does: the archives are read while the GL surface opens.
+    auto display = OpenDisplay(options.multisample, [&options] {
+        if (options.variant == "scene")
+            ResourceManager::Instance().ReadAhead(SceneArchives(Settings{}.Overlays()));
+    });
     const double start = WallSeconds();
     SceneRoots roots;
     double built = start;

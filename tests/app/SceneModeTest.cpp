@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 namespace tarnwood {
@@ -28,7 +29,9 @@ using test::XvfbServer;
 // in a private machine-wide config folder.
 class ScenePlayer : public ::testing::Test {
 protected:
-    void Start(const std::string& settingsBytes = {}, std::vector<std::string> arguments = {})
+    // `environment` is set on top of what every run gets.
+    void Start(const std::string& settingsBytes = {}, std::vector<std::string> arguments = {},
+               std::vector<std::pair<std::string, std::string>> environment = {})
     {
         ASSERT_TRUE(server.Ok());
         if (!settingsBytes.empty())
@@ -38,11 +41,10 @@ protected:
         const char* asan = std::getenv("ASAN_OPTIONS");
         const std::string asanOptions = (asan != nullptr ? std::string(asan) + ":" : std::string()) + "detect_leaks=0";
         arguments.insert(arguments.begin(), TARNWOOD_INSTALL_DIR "/Tarnwood");
-        player = std::make_unique<ChildProcess>(
-            arguments,
-            std::vector<std::pair<std::string, std::string>>{{"DISPLAY", server.Display()},
-                                                             {"XDG_CONFIG_DIRS", config.Path().string()},
-                                                             {"ASAN_OPTIONS", asanOptions}});
+        environment.insert(environment.begin(), {{"DISPLAY", server.Display()},
+                                                 {"XDG_CONFIG_DIRS", config.Path().string()},
+                                                 {"ASAN_OPTIONS", asanOptions}});
+        player = std::make_unique<ChildProcess>(arguments, environment);
     }
 
     void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -182,6 +184,34 @@ TEST_F(ScenePlayer, StopSignalsEndTheSceneWithExitCodeZero)
         kill(player->Pid(), signal);
         EXPECT_EQ(player->Wait(10000), 0) << player->Stderr();
     }
+}
+
+// With no session bus named, starting SDL video forks a D-Bus launcher. A
+// child forked while another thread holds a lock (the allocator's, say) can
+// hang before it execs, and the player with it, waiting on the child: no
+// picture, and deaf to SIGTERM. So the player's own threads start later.
+TEST_F(ScenePlayer, ForksOnlyWhileItRunsOneThread)
+{
+    const std::string forks = config.File("forks");
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    Start({}, {},
+          {{"LD_PRELOAD", TARNWOOD_TEST_TOOLS_DIR "/tarnwood-fork-probe.so"},
+           {"TARNWOOD_FORK_PROBE", forks},
+           {"DBUS_SESSION_BUS_ADDRESS", "\x01unset"},
+           {"XDG_RUNTIME_DIR", "\x01unset"},
+           // The sanitizer runtime must otherwise come before every preloaded library.
+           {"ASAN_OPTIONS", (asan != nullptr ? std::string(asan) + ":" : std::string())
+                                + "detect_leaks=0:verify_asan_link_order=0"}});
+    ASSERT_TRUE(WaitForScreen(ShowsTheTree)) << player->Stderr();
+    kill(player->Pid(), SIGTERM);
+    EXPECT_EQ(player->Wait(10000), 0) << player->Stderr();
+
+    const std::string lines = test::ReadFileBytes(forks);
+    if (lines.empty())
+        GTEST_SKIP() << "nothing forked: this SDL or D-Bus starts no launcher";
+    std::istringstream in(lines);
+    for (std::string threads; std::getline(in, threads);)
+        EXPECT_EQ(threads, "1") << "threads at each fork:\n" << lines;
 }
 
 // Tablets, remote desktops, virtual machines and XTest move the pointer to
