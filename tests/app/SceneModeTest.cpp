@@ -29,6 +29,13 @@ using test::XvfbServer;
 // in a private machine-wide config folder.
 class ScenePlayer : public ::testing::Test {
 protected:
+    // The test's own sanitizer options followed by `extra`, which win.
+    static std::string SanitizerOptions(const std::string& extra)
+    {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        return (asan != nullptr ? std::string(asan) + ":" : std::string()) + extra;
+    }
+
     // `environment` is set on top of what every run gets.
     void Start(const std::string& settingsBytes = {}, std::vector<std::string> arguments = {},
                std::vector<std::pair<std::string, std::string>> environment = {})
@@ -36,14 +43,12 @@ protected:
         ASSERT_TRUE(server.Ok());
         if (!settingsBytes.empty())
             test::WriteFileBytes(config.File("velquist_Tarnwood_cfg"), settingsBytes);
+        arguments.insert(arguments.begin(), TARNWOOD_INSTALL_DIR "/Tarnwood");
         // In the sanitizer build the leak scan at exit would count against
         // the time to end; the player's own objects are leak-checked in-process.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::string asanOptions = (asan != nullptr ? std::string(asan) + ":" : std::string()) + "detect_leaks=0";
-        arguments.insert(arguments.begin(), TARNWOOD_INSTALL_DIR "/Tarnwood");
         environment.insert(environment.begin(), {{"DISPLAY", server.Display()},
                                                  {"XDG_CONFIG_DIRS", config.Path().string()},
-                                                 {"ASAN_OPTIONS", asanOptions}});
+                                                 {"ASAN_OPTIONS", SanitizerOptions("detect_leaks=0")}});
         player = std::make_unique<ChildProcess>(arguments, environment);
     }
 
@@ -193,15 +198,13 @@ TEST_F(ScenePlayer, StopSignalsEndTheSceneWithExitCodeZero)
 TEST_F(ScenePlayer, ForksOnlyWhileItRunsOneThread)
 {
     const std::string forks = config.File("forks");
-    const char* asan = std::getenv("ASAN_OPTIONS");
     Start({}, {},
           {{"LD_PRELOAD", TARNWOOD_TEST_TOOLS_DIR "/tarnwood-fork-probe.so"},
            {"TARNWOOD_FORK_PROBE", forks},
            {"DBUS_SESSION_BUS_ADDRESS", "\x01unset"},
            {"XDG_RUNTIME_DIR", "\x01unset"},
            // The sanitizer runtime must otherwise come before every preloaded library.
-           {"ASAN_OPTIONS", (asan != nullptr ? std::string(asan) + ":" : std::string())
-                                + "detect_leaks=0:verify_asan_link_order=0"}});
+           {"ASAN_OPTIONS", SanitizerOptions("detect_leaks=0:verify_asan_link_order=0")}});
     ASSERT_TRUE(WaitForScreen(ShowsTheTree)) << player->Stderr();
     kill(player->Pid(), SIGTERM);
     EXPECT_EQ(player->Wait(10000), 0) << player->Stderr();

@@ -5,7 +5,6 @@
 // nothing the program starts forks while its own threads run.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
