@@ -1,5 +1,7 @@
 #include "app/Display.h"
 
+#include "app/DisplayLossGuard.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <SDL/SDL.h>
@@ -42,6 +44,21 @@ bool ShowsNothing(const char* driver)
     return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
+// Where $DISPLAY names an X server and no Wayland display is named, SDL
+// would go on to Wayland when X fails, whose library prints a line of its
+// own before SDL falls back to drawing nothing: an X server that cannot be
+// reached, or that dies while SDL starts, is reported in our one line only.
+void HoldToX11(const DisplayLossGuard& reachable)
+{
+    const char* name = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (name == nullptr || *name == '\0' || (wayland != nullptr && *wayland != '\0'))
+        return;
+    if (!reachable.Connected())
+        Fail("Video initialization failed", std::string("cannot open the X display '") + name + "'");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+}
+
 }
 
 Display::Display(int w, int h, int d, const DisplayOptions& options)
@@ -71,6 +88,11 @@ Display::Display(int w, int h, int d, const DisplayOptions& options)
         if ((w != 0 || h != 0 || d != 0) && !DisplayHostWindow::DesktopHasWindowManager())
             setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
     }
+    if (!hostWindow)
+        EndOnLostDisplay();
+    const DisplayLossGuard lossGuard(options.hostWindow);
+    if (!driverChosen)
+        HoldToX11(lossGuard);
     if (SDL_Init(SDL_INIT_VIDEO) < 0)
         Fail("Video initialization failed", SDL_GetError());
     char driver[32] = {};

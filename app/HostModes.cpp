@@ -30,9 +30,13 @@ int RunScreensaverMode()
     setenv("SDL_VIDEO_ALLOW_SCREENSAVER", "1", 1);
     // A host that stops the screensaver stops this process; the player is
     // told too, and this process waits until it has gone, leaving no orphan.
+    // Held back from before the fork until the player's id is known, a stop
+    // signal reaches the player whenever it comes: the player inherits the
+    // hold and lets it go once its own handlers are in place.
     CatchStopSignals();
     if (StopSignalReceived())
         return 0;
+    HoldStopSignals();
     int error = 0;
     if (!LaunchProgram("Tarnwood.exe", true, &error, [](pid_t player) { ForwardStopSignalsTo(player); }))
         ReportFailedLaunch("Tarnwood.exe", error);

@@ -14,6 +14,15 @@ volatile std::sig_atomic_t stopSignal = 0;
 volatile std::sig_atomic_t forwardTo = 0;
 int wakePipe[2] = {-1, -1};
 
+void SetStopSignalsBlocked(bool blocked)
+{
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&stops, signal);
+    sigprocmask(blocked ? SIG_BLOCK : SIG_UNBLOCK, &stops, nullptr);
+}
+
 void OnStopSignal(int signal)
 {
     const int savedErrno = errno;
@@ -41,6 +50,12 @@ void CatchStopSignals()
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signal, &action, nullptr);
+    SetStopSignalsBlocked(false);
+}
+
+void HoldStopSignals()
+{
+    SetStopSignalsBlocked(true);
 }
 
 bool StopSignalReceived()
@@ -57,6 +72,7 @@ void ForwardStopSignalsTo(pid_t child)
 {
     forwardTo = static_cast<std::sig_atomic_t>(child);
     std::atomic_signal_fence(std::memory_order_seq_cst);
+    SetStopSignalsBlocked(false);
     if (child > 0 && stopSignal != 0)
         kill(child, SIGTERM);
 }

@@ -10,7 +10,18 @@ namespace tarnwood {
 // ignores. The handler only records the signal, writes one byte to a
 // non-blocking pipe and, when a child is registered, passes the signal on
 // to it with kill(); nothing else runs inside it.
+// Then lets the stop signals through: a screensaver-mode parent starts the
+// player with them held back (HoldStopSignals), and any that arrived since
+// are handled now. Safe to call again; the Tarnwood program calls it before
+// any library initialiser runs.
 void CatchStopSignals();
+
+// Holds the stop signals back (blocks them) until ForwardStopSignalsTo lets
+// them through. A program started in between inherits the block through
+// exec, so a signal passed on to it while it starts stays pending until its
+// own CatchStopSignals, instead of running an inherited handler in the
+// child or ending it by the default action.
+void HoldStopSignals();
 
 // Whether a stop signal has arrived since CatchStopSignals.
 bool StopSignalReceived();
@@ -20,8 +31,9 @@ bool StopSignalReceived();
 int StopSignalDescriptor();
 
 // From now on every stop signal is passed on to process `child` as well;
-// 0 stops passing them on. When one has already arrived, `child` gets
-// SIGTERM at once, so a signal that came before the child existed is not lost.
+// 0 stops passing them on. Then lets held signals through, which are passed
+// on in turn. When one has already arrived, `child` gets SIGTERM at once,
+// so a signal that came before the child existed is not lost.
 void ForwardStopSignalsTo(pid_t child);
 
 }

@@ -3,9 +3,11 @@
 #include "platform/RegistryString.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <strings.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +30,11 @@ namespace {
     _exit(127);
 }
 
+}
+
+bool EndWithParent(pid_t parent, int signal)
+{
+    return prctl(PR_SET_PDEATHSIG, signal) == 0 && getppid() == parent;
 }
 
 std::string ProgramFileName(const std::string& hostName)
@@ -64,6 +71,7 @@ bool StartProgram(const std::string& path, bool wait, int* error, void (*started
             *error = errno;
         return false;
     }
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
         if (error != nullptr)
@@ -87,6 +95,8 @@ bool StartProgram(const std::string& path, bool wait, int* error, void (*started
             }
             if (program > 0)
                 _exit(0);
+        } else if (!EndWithParent(parent, SIGKILL)) {
+            _exit(127);
         }
         ExecInChild(errorPipe[1], workDir.c_str(), argv);
     }

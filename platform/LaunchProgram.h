@@ -25,8 +25,18 @@ std::string LaunchProgramPath(const std::string& fileName);
 // could not be created, the folder could not be entered or the file could not
 // be executed, with the errno of the failed step in `error` when given.
 // With `wait` set, `started` (when given) is called with the new process's id
-// as soon as it exists, before the wait, so that the caller can pass signals on.
+// as soon as it exists, before the wait, so that the caller can pass signals on;
+// and the program is killed (SIGKILL) when this process dies without having
+// stopped it, however it dies, so that it never outlives the process waiting
+// for it: a program still starting up could take seconds to act on a polite
+// SIGTERM. The signal mask is handed on as it is.
 bool StartProgram(const std::string& path, bool wait, int* error = nullptr, void (*started)(pid_t) = nullptr);
+
+// For a child between fork and exec (async-signal-safe): asks the kernel to
+// send it `signal` when `parent`, the process that forked it, ends, however
+// it ends. False when that failed or the parent has already gone (it may end
+// before the request takes effect); the child should then not go on.
+bool EndWithParent(pid_t parent, int signal);
 
 // The file name under which a program of the install directory is stored:
 // the host's name without a trailing ".exe".

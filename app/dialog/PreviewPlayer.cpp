@@ -1,12 +1,13 @@
 #include "app/dialog/PreviewPlayer.h"
 
+#include "platform/LaunchProgram.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/close_range.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -22,7 +23,7 @@ namespace {
     // Killed with us, even if we are killed: the kernel sends the signal
     // when the parent goes. A parent that went before this call was made
     // is caught by the parent check that follows.
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+    if (!EndWithParent(parent, SIGKILL))
         _exit(127);
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     // Signals ignored or blocked here would be inherited by the player.
