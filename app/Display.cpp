@@ -48,15 +48,17 @@ bool ShowsNothing(const char* driver)
 // would go on to Wayland when X fails, whose library prints a line of its
 // own before SDL falls back to drawing nothing: an X server that cannot be
 // reached, or that dies while SDL starts, is reported in our one line only.
-void HoldToX11(const DisplayLossGuard& reachable)
+// Returns whether it chose the driver; SDL reads the choice only while it starts.
+bool HoldToX11(const DisplayLossGuard& reachable)
 {
     const char* name = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (name == nullptr || *name == '\0' || (wayland != nullptr && *wayland != '\0'))
-        return;
+        return false;
     if (!reachable.Connected())
         Fail("Video initialization failed", std::string("cannot open the X display '") + name + "'");
     setenv("SDL_VIDEODRIVER", "x11", 1);
+    return true;
 }
 
 }
@@ -88,12 +90,17 @@ Display::Display(int w, int h, int d, const DisplayOptions& options)
         if ((w != 0 || h != 0 || d != 0) && !DisplayHostWindow::DesktopHasWindowManager())
             setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
     }
+    // The host's window or the X server may vanish at any moment while SDL
+    // opens the surface, and SDL and Mesa crash on some of those moments;
+    // the guard turns them into the ends they stand for (see its file).
     if (!hostWindow)
         EndOnLostDisplay();
     const DisplayLossGuard lossGuard(options.hostWindow);
-    if (!driverChosen)
-        HoldToX11(lossGuard);
-    if (SDL_Init(SDL_INIT_VIDEO) < 0)
+    const bool heldToX11 = !driverChosen && HoldToX11(lossGuard);
+    const int started = SDL_Init(SDL_INIT_VIDEO);
+    if (heldToX11)
+        unsetenv("SDL_VIDEODRIVER");
+    if (started < 0)
         Fail("Video initialization failed", SDL_GetError());
     char driver[32] = {};
     if (!driverChosen && ShowsNothing(SDL_VideoDriverName(driver, sizeof driver))) {

@@ -45,6 +45,10 @@ int RunSceneMode(const std::vector<std::string>& words)
     const std::string settingsPath = SettingsFilePath();
     ResourceManager::Instance().SetBasePath(InstallDirectory().Text());
     auto settings = std::make_unique<Settings>(ApplySceneOptions(LoadSettings(settingsPath), options));
+    // A host that stops the run before anything is shown gets its answer at
+    // once rather than after the display has opened.
+    if (StopSignalReceived())
+        return 0;
     DisplayOptions displayOptions;
     displayOptions.hostWindow = hostWindow;
     displayOptions.multisample = options.multisample;

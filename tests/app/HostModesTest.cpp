@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace tarnwood {
 namespace {
@@ -141,6 +143,105 @@ TEST(ScreensaverModeWithPlayer, StopSignalEndsSaverAndPlayerWithZero)
         kill(saver.Pid(), signal);
         EXPECT_EQ(saver.Wait(10000), 0) << signal << saver.Stderr();
         EXPECT_NE(kill(player, 0), 0) << "the scene player was left running after signal " << signal;
+    }
+}
+
+// One screensaver-mode process with the real player, marked through its
+// environment so that its player can be found even after the saver has gone.
+struct MarkedSaver {
+    MarkedSaver(const std::string& display, const std::string& config, const std::string& name)
+        : marker("TARNWOOD_TEST_RUN=" + name)
+    {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        saver = std::make_unique<ChildProcess>(
+            std::vector<std::string>{kTarnwood, "/s"},
+            std::vector<std::pair<std::string, std::string>>{
+                {"DISPLAY", display},
+                {"XDG_CONFIG_DIRS", config},
+                {"TARNWOOD_TEST_RUN", name},
+                {"ASAN_OPTIONS", (asan != nullptr ? std::string(asan) + ":" : std::string()) + "detect_leaks=0"}});
+    }
+
+    std::vector<int> Players() const { return test::ProcessesWithEnvironment("Tarnwood", marker); }
+
+    std::string marker;
+    std::unique_ptr<ChildProcess> saver;
+    std::chrono::steady_clock::time_point handlersIn{};
+};
+
+// Sends each saver `signal` `delayMs[i]` after it has put its own handlers
+// in place (before that, while the kernel and the dynamic loader start it,
+// the signal's default action is all there is), all runs at once.
+void SignalAfterStart(std::vector<MarkedSaver>& runs, const std::vector<int>& delayMs, int signal)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<bool> sent(runs.size(), false);
+    const auto giveUp = Clock::now() + std::chrono::seconds(30);
+    for (std::size_t left = runs.size(); left > 0 && Clock::now() < giveUp;) {
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (sent[i])
+                continue;
+            MarkedSaver& run = runs[i];
+            if (run.handlersIn == Clock::time_point{} && test::CatchesSignal(run.saver->Pid(), SIGTERM))
+                run.handlersIn = Clock::now();
+            if (run.handlersIn != Clock::time_point{}
+                && Clock::now() >= run.handlersIn + std::chrono::milliseconds(delayMs[i])) {
+                kill(run.saver->Pid(), signal);
+                sent[i] = true;
+                --left;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+// A stop signal in the first 100 ms, while the saver forks, the player
+// execs and puts up its handlers, is never lost: both end, the saver with 0.
+TEST(ScreensaverModeWithPlayer, StopSignalAtEveryMomentOfTheStartEndsSaverAndPlayer)
+{
+    test::XvfbServer server;
+    ASSERT_TRUE(server.Ok());
+    TempDir emptyConfig;
+    constexpr int kMoments = 50;
+    constexpr int kAtOnce = 10;
+    for (int first = 0; first < kMoments; first += kAtOnce) {
+        std::vector<MarkedSaver> runs;
+        std::vector<int> delayMs;
+        for (int i = first; i < first + kAtOnce; ++i) {
+            runs.emplace_back(server.Display(), emptyConfig.Path().string(), "stop-" + std::to_string(i));
+            delayMs.push_back(i * 100 / kMoments);
+        }
+        SignalAfterStart(runs, delayMs, SIGTERM);
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].saver->Wait(60000), 0) << "SIGTERM " << delayMs[i] << " ms in: " << runs[i].saver->Stderr();
+            const std::vector<int> left = runs[i].Players();
+            EXPECT_TRUE(left.empty()) << "a player was left running after SIGTERM " << delayMs[i] << " ms in";
+            for (int pid : left)
+                kill(pid, SIGKILL);
+        }
+    }
+}
+
+// A saver killed outright takes its player with it, whatever the player was
+// doing: not started yet, starting up, or drawing.
+TEST(ScreensaverModeWithPlayer, KilledSaverLeavesNoPlayer)
+{
+    test::XvfbServer server;
+    ASSERT_TRUE(server.Ok());
+    TempDir emptyConfig;
+    const std::vector<int> delayMs = {0, 20, 50, 100, 200, 400, 800, 1500};
+    std::vector<MarkedSaver> runs;
+    for (std::size_t i = 0; i < delayMs.size(); ++i)
+        runs.emplace_back(server.Display(), emptyConfig.Path().string(), "kill-" + std::to_string(i));
+    SignalAfterStart(runs, delayMs, SIGKILL);
+    for (MarkedSaver& run : runs)
+        EXPECT_EQ(run.saver->Wait(5000), 128 + SIGKILL);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const std::vector<int> left = runs[i].Players();
+        EXPECT_TRUE(left.empty()) << "a player outlived its saver killed " << delayMs[i] << " ms in";
+        for (int pid : left)
+            kill(pid, SIGKILL);
     }
 }
 

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace tarnwood {
 namespace {
@@ -169,6 +171,120 @@ TEST_F(HostWindow, DrawsAgainWhenShownAfterBeingHiddenAndEndsWithZeroWhenTheWind
 
     ASSERT_TRUE(window->Destroy());
     EXPECT_EQ(player->Wait(10000), 0) << player->Stderr();
+}
+
+// The player's start, given host window `window` (0: its own full-screen
+// surface) the way `how` names it ("--window-id", "XSCREENSAVER_WINDOW",
+// "--root"), on display `display`.
+std::unique_ptr<ChildProcess> StartPlayer(const std::string& display, const std::string& config, const std::string& how,
+                                          const std::string& window)
+{
+    std::vector<std::string> arguments = {TARNWOOD_INSTALL_DIR "/Tarnwood"};
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::pair<std::string, std::string>> environment = {
+        {"DISPLAY", display},
+        {"XDG_CONFIG_DIRS", config},
+        {"ASAN_OPTIONS", (asan != nullptr ? std::string(asan) + ":" : std::string()) + "detect_leaks=0"}};
+    if (how == "--window-id") {
+        arguments.insert(arguments.end(), {"--window-id", window});
+    } else if (how == "XSCREENSAVER_WINDOW") {
+        arguments.push_back("--root");
+        environment.push_back({"XSCREENSAVER_WINDOW", window});
+    } else if (!how.empty()) {
+        arguments.push_back(how);
+    }
+    return std::make_unique<ChildProcess>(arguments, environment);
+}
+
+// How a player that lost its window or its display ended: "" when with 0, or
+// with 1 and one line on stderr; otherwise what was wrong.
+std::string UncleanEnd(ChildProcess& player)
+{
+    const int code = player.Wait(60000);
+    const std::string err = player.Stderr();
+    if (code == 0 || (code == 1 && !err.empty() && std::count(err.begin(), err.end(), '\n') == 1 && err.back() == '\n'))
+        return "";
+    if (code < 0)
+        return "still running; stderr: " + err;
+    return (code > 128 ? "ended by signal " + std::to_string(code - 128) : "exit code " + std::to_string(code))
+        + "; stderr: " + err;
+}
+
+// Hosts destroy their window whenever the user moves the mouse, also while
+// the player is still opening its GL surface in it: at every moment the
+// player ends with 0 (the window is gone) or 1 and one line, never a crash.
+TEST(HostWindowVanishing, WindowDestroyedAtAnyMomentOfTheStartEndsThePlayerCleanly)
+{
+    XvfbServer server;
+    ASSERT_TRUE(server.Ok());
+    TempDir config;
+    constexpr int kMoments = 30;
+    constexpr int kAtOnce = 6;
+    for (int first = 0; first < kMoments; first += kAtOnce) {
+        struct Run {
+            std::unique_ptr<StandInWindow> window;
+            std::unique_ptr<ChildProcess> player;
+            std::string how;
+            int delayMs = 0;
+        };
+        std::vector<Run> runs;
+        const auto start = Clock::now();
+        for (int i = first; i < first + kAtOnce; ++i) {
+            Run run;
+            run.window = std::make_unique<StandInWindow>(server.Display());
+            ASSERT_TRUE(run.window->Ok());
+            run.how = i % 2 == 0 ? "--window-id" : "XSCREENSAVER_WINDOW";
+            // Each batch takes every fifth moment, so that each spans the whole range.
+            const int moment = (i - first) * (kMoments / kAtOnce) + first / kAtOnce;
+            run.delayMs = 10 + moment * 290 / (kMoments - 1);
+            run.player = StartPlayer(server.Display(), config.Path().string(), run.how,
+                                     i % 2 == 0 ? run.window->HexId() : run.window->DecimalId());
+            runs.push_back(std::move(run));
+        }
+        for (Run& run : runs) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(run.delayMs));
+            ASSERT_TRUE(run.window->Destroy());
+        }
+        for (Run& run : runs)
+            EXPECT_EQ(UncleanEnd(*run.player), "") << run.how << ", window destroyed " << run.delayMs << " ms in";
+    }
+}
+
+// An X server that dies while the player starts, drawing full screen or into
+// a host's window (here the root window), ends it with 0 or 1 and one line.
+TEST(HostWindowVanishing, ServerKilledAtAnyMomentOfTheStartEndsThePlayerCleanly)
+{
+    TempDir config;
+    constexpr int kMoments = 20;
+    constexpr int kAtOnce = 5;
+    for (int first = 0; first < kMoments; first += kAtOnce) {
+        struct Run {
+            std::unique_ptr<XvfbServer> server;
+            std::unique_ptr<ChildProcess> player;
+            std::string how;
+            int delayMs = 0;
+        };
+        std::vector<Run> runs;
+        for (int i = first; i < first + kAtOnce; ++i) {
+            Run run;
+            run.server = std::make_unique<XvfbServer>();
+            ASSERT_TRUE(run.server->Ok());
+            run.how = i % 2 == 0 ? "" : "--root";
+            const int moment = (i - first) * (kMoments / kAtOnce) + first / kAtOnce;
+            run.delayMs = moment * 300 / kMoments;
+            runs.push_back(std::move(run));
+        }
+        const auto start = Clock::now();
+        for (Run& run : runs)
+            run.player = StartPlayer(run.server->Display(), config.Path().string(), run.how, "");
+        for (Run& run : runs) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(run.delayMs));
+            run.server->Stop();
+        }
+        for (Run& run : runs)
+            EXPECT_EQ(UncleanEnd(*run.player), "")
+                << (run.how.empty() ? "full screen" : run.how) << ", server killed " << run.delayMs << " ms in";
+    }
 }
 
 TEST_F(HostWindow, WindowThatDoesNotExistIsReportedWithExitCodeOne)

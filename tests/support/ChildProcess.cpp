@@ -172,6 +172,16 @@ XvfbServer::~XvfbServer()
     }
 }
 
+void XvfbServer::Stop()
+{
+    if (pid > 0) {
+        ::kill(pid, SIGKILL);
+        int st = 0;
+        waitpid(pid, &st, 0);
+        pid = -1;
+    }
+}
+
 int RunShell(const std::string& command, const std::string& display)
 {
     std::string full = display.empty() ? command : "DISPLAY=" + display + " " + command;

@@ -50,6 +50,8 @@ public:
     bool Ok() const { return !display.empty(); }
     // The DISPLAY value, such as ":57".
     const std::string& Display() const { return display; }
+    // Kills the server at once (SIGKILL), as a crash would, and reaps it.
+    void Stop();
 
 private:
     pid_t pid = -1;

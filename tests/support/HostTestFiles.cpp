@@ -44,6 +44,41 @@ int ParentOf(int pid)
     return parent;
 }
 
+std::vector<int> ProcessesWithEnvironment(const std::string& programName, const std::string& entry)
+{
+    std::vector<int> found;
+    for (const auto& process : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = process.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code error;
+        // A process that has ended (or is a zombie) has no program file.
+        const std::filesystem::path program = std::filesystem::read_symlink(process.path() / "exe", error);
+        if (error || program.filename() != programName)
+            continue;
+        std::ifstream in(process.path() / "environ", std::ios::binary);
+        std::string variable;
+        while (std::getline(in, variable, '\0')) {
+            if (variable == entry) {
+                found.push_back(std::stoi(name));
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+bool CatchesSignal(int pid, int signal)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("SigCgt:", 0) == 0)
+            return ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1) != 0;
+    }
+    return false;
+}
+
 int ChildrenOfThisProcess()
 {
     int count = 0;

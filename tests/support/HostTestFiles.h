@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tarnwood::test {
 
@@ -15,6 +16,14 @@ int ChildrenOfThisProcess();
 
 // The parent process id of `pid` as /proc tells it; -1 when it is gone.
 int ParentOf(int pid);
+
+// Live processes running a program file named `programName` whose
+// environment holds `entry` ("NAME=value"): every process of one run, also
+// those whose parent has gone.
+std::vector<int> ProcessesWithEnvironment(const std::string& programName, const std::string& entry);
+
+// Whether process `pid` has a handler of its own installed for `signal`.
+bool CatchesSignal(int pid, int signal);
 
 }
 
