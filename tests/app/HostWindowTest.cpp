@@ -210,6 +210,47 @@ std::string UncleanEnd(ChildProcess& player)
         + "; stderr: " + err;
 }
 
+// One start of the player whose host window or X server is taken away
+// `delayMs` after the start.
+struct VanishingRun {
+    std::unique_ptr<XvfbServer> ownServer;
+    std::unique_ptr<StandInWindow> window;
+    std::unique_ptr<ChildProcess> player;
+    std::string how;
+    int delayMs = 0;
+};
+
+// Starts the player `moments` times, `atOnce` at a time, each run set up by
+// `prepare` (given its moment, 0 to moments - 1) on `sharedDisplay` or its
+// own server, and `takeAway` at its moment; every run must end cleanly.
+// Each batch takes moments spread over the whole range.
+void CheckVanishingStarts(int moments, int atOnce, const std::string& sharedDisplay,
+                          const std::function<void(VanishingRun&, int)>& prepare,
+                          const std::function<void(VanishingRun&)>& takeAway, const char* takenAway)
+{
+    TempDir config;
+    for (int first = 0; first < moments; first += atOnce) {
+        std::vector<VanishingRun> runs(static_cast<std::size_t>(atOnce));
+        for (int i = 0; i < atOnce; ++i)
+            prepare(runs[static_cast<std::size_t>(i)], i * (moments / atOnce) + first / atOnce);
+        const auto start = Clock::now();
+        for (VanishingRun& run : runs) {
+            const std::string window = !run.window ? ""
+                : run.how == "--window-id"         ? run.window->HexId()
+                                                   : run.window->DecimalId();
+            run.player = StartPlayer(run.ownServer ? run.ownServer->Display() : sharedDisplay, config.Path().string(),
+                                     run.how, window);
+        }
+        for (VanishingRun& run : runs) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(run.delayMs));
+            takeAway(run);
+        }
+        for (VanishingRun& run : runs)
+            EXPECT_EQ(UncleanEnd(*run.player), "")
+                << (run.how.empty() ? "full screen" : run.how) << ", " << takenAway << " " << run.delayMs << " ms in";
+    }
+}
+
 // Hosts destroy their window whenever the user moves the mouse, also while
 // the player is still opening its GL surface in it: at every moment the
 // player ends with 0 (the window is gone) or 1 and one line, never a crash.
@@ -217,74 +258,32 @@ TEST(HostWindowVanishing, WindowDestroyedAtAnyMomentOfTheStartEndsThePlayerClean
 {
     XvfbServer server;
     ASSERT_TRUE(server.Ok());
-    TempDir config;
     constexpr int kMoments = 30;
-    constexpr int kAtOnce = 6;
-    for (int first = 0; first < kMoments; first += kAtOnce) {
-        struct Run {
-            std::unique_ptr<StandInWindow> window;
-            std::unique_ptr<ChildProcess> player;
-            std::string how;
-            int delayMs = 0;
-        };
-        std::vector<Run> runs;
-        const auto start = Clock::now();
-        for (int i = first; i < first + kAtOnce; ++i) {
-            Run run;
+    CheckVanishingStarts(
+        kMoments, 6, server.Display(),
+        [&](VanishingRun& run, int moment) {
             run.window = std::make_unique<StandInWindow>(server.Display());
             ASSERT_TRUE(run.window->Ok());
-            run.how = i % 2 == 0 ? "--window-id" : "XSCREENSAVER_WINDOW";
-            // Each batch takes every fifth moment, so that each spans the whole range.
-            const int moment = (i - first) * (kMoments / kAtOnce) + first / kAtOnce;
+            run.how = moment % 2 == 0 ? "--window-id" : "XSCREENSAVER_WINDOW";
             run.delayMs = 10 + moment * 290 / (kMoments - 1);
-            run.player = StartPlayer(server.Display(), config.Path().string(), run.how,
-                                     i % 2 == 0 ? run.window->HexId() : run.window->DecimalId());
-            runs.push_back(std::move(run));
-        }
-        for (Run& run : runs) {
-            std::this_thread::sleep_until(start + std::chrono::milliseconds(run.delayMs));
-            ASSERT_TRUE(run.window->Destroy());
-        }
-        for (Run& run : runs)
-            EXPECT_EQ(UncleanEnd(*run.player), "") << run.how << ", window destroyed " << run.delayMs << " ms in";
-    }
+        },
+        [](VanishingRun& run) { ASSERT_TRUE(run.window->Destroy()); }, "window destroyed");
 }
 
 // An X server that dies while the player starts, drawing full screen or into
 // a host's window (here the root window), ends it with 0 or 1 and one line.
 TEST(HostWindowVanishing, ServerKilledAtAnyMomentOfTheStartEndsThePlayerCleanly)
 {
-    TempDir config;
     constexpr int kMoments = 20;
-    constexpr int kAtOnce = 5;
-    for (int first = 0; first < kMoments; first += kAtOnce) {
-        struct Run {
-            std::unique_ptr<XvfbServer> server;
-            std::unique_ptr<ChildProcess> player;
-            std::string how;
-            int delayMs = 0;
-        };
-        std::vector<Run> runs;
-        for (int i = first; i < first + kAtOnce; ++i) {
-            Run run;
-            run.server = std::make_unique<XvfbServer>();
-            ASSERT_TRUE(run.server->Ok());
-            run.how = i % 2 == 0 ? "" : "--root";
-            const int moment = (i - first) * (kMoments / kAtOnce) + first / kAtOnce;
+    CheckVanishingStarts(
+        kMoments, 5, "",
+        [](VanishingRun& run, int moment) {
+            run.ownServer = std::make_unique<XvfbServer>();
+            ASSERT_TRUE(run.ownServer->Ok());
+            run.how = moment % 2 == 0 ? "" : "--root";
             run.delayMs = moment * 300 / kMoments;
-            runs.push_back(std::move(run));
-        }
-        const auto start = Clock::now();
-        for (Run& run : runs)
-            run.player = StartPlayer(run.server->Display(), config.Path().string(), run.how, "");
-        for (Run& run : runs) {
-            std::this_thread::sleep_until(start + std::chrono::milliseconds(run.delayMs));
-            run.server->Stop();
-        }
-        for (Run& run : runs)
-            EXPECT_EQ(UncleanEnd(*run.player), "")
-                << (run.how.empty() ? "full screen" : run.how) << ", server killed " << run.delayMs << " ms in";
-    }
+        },
+        [](VanishingRun& run) { run.ownServer->Stop(); }, "server killed");
 }
 
 TEST_F(HostWindow, WindowThatDoesNotExistIsReportedWithExitCodeOne)
