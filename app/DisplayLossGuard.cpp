@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -183,6 +184,39 @@ DisplayLossGuard::~DisplayLossGuard()
     probeDescriptor = -1;
     XCloseDisplay(static_cast<::Display*>(connection));
 }
+
+}
+
+// Xlib leaves the results of XGetGeometry and XGetWindowAttributes unset when
+// the request fails, and Mesa's software renderer (its drawable size, read at
+// every make-current and buffer validation) and SDL (adopting a window) use
+// them without looking at the status. With the host's window just destroyed,
+// Mesa took stack garbage for the window's size and spent seconds clearing a
+// buffer of gigabytes. These two stand in for Xlib's in the whole process (the
+// program exports them, so the libraries it loads bind to them too): they
+// clear every result first, so a failed request reads as an empty window with
+// no visual, which Mesa draws nothing into and SDL refuses (or crashes on at
+// once, inside the guard).
+extern "C" Status XGetGeometry(::Display* display, Drawable drawable, Window* root, int* x, int* y, unsigned* width,
+                               unsigned* height, unsigned* border, unsigned* depth)
+{
+    using Real = Status (*)(::Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "XGetGeometry"));
+    *root = 0;
+    *x = *y = 0;
+    *width = *height = *border = *depth = 0;
+    return real(display, drawable, root, x, y, width, height, border, depth);
+}
+
+extern "C" Status XGetWindowAttributes(::Display* display, Window window, XWindowAttributes* attributes)
+{
+    using Real = Status (*)(::Display*, Window, XWindowAttributes*);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "XGetWindowAttributes"));
+    *attributes = XWindowAttributes{};
+    return real(display, window, attributes);
+}
+
+namespace tarnwood {
 
 void EndOnLostDisplay()
 {
