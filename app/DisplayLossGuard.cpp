@@ -188,15 +188,16 @@ DisplayLossGuard::~DisplayLossGuard()
 }
 
 // Xlib leaves the results of XGetGeometry and XGetWindowAttributes unset when
-// the request fails, and Mesa's software renderer (its drawable size, read at
-// every make-current and buffer validation) and SDL (adopting a window) use
-// them without looking at the status. With the host's window just destroyed,
-// Mesa took stack garbage for the window's size and spent seconds clearing a
-// buffer of gigabytes. These two stand in for Xlib's in the whole process (the
-// program exports them, so the libraries it loads bind to them too): they
-// clear every result first, so a failed request reads as an empty window with
-// no visual, which Mesa draws nothing into and SDL refuses (or crashes on at
-// once, inside the guard).
+// the request fails, and Mesa's software renderer (the drawable's size, read
+// at every make-current and buffer validation) and SDL (adopting a window)
+// use them without looking at the status. With the host's window destroyed
+// just before the first make-current, Mesa took stack garbage for the size
+// and was found still clearing a buffer of it 8 s later. These two stand in
+// for Xlib's in the whole process (the program exports them, so the libraries
+// it loads bind to them too): they clear every result first, so a failed
+// request reads as an empty window without a visual, which Mesa draws
+// nothing into and SDL refuses or, creating the context, crashes on at once,
+// inside the guard.
 extern "C" Status XGetGeometry(::Display* display, Drawable drawable, Window* root, int* x, int* y, unsigned* width,
                                unsigned* height, unsigned* border, unsigned* depth)
 {
