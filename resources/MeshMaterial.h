@@ -31,9 +31,8 @@ namespace tarnwood {
 //     so: drawn single-sampled into a multisampled frame, a mesh keeps its
 //     depth in one sample of each pixel on llvmpipe, so what is drawn later
 //     behind it would show through the other samples.
-// The hints are not free of pixels: culling also hides a back face that an
-// opening would have shown, and a single-sampled backdrop's colour is not
-// averaged with what is drawn over its pixels' other samples.
+// The hints are not quite free of pixels: in a multisampled frame they move
+// a few pixels at edges by a few levels of 255.
 struct MeshMaterial {
     static constexpr std::size_t byteSize = 60;
     // Byte 3 of a block that carries drawing hints.
