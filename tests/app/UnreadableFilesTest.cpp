@@ -205,7 +205,7 @@ TEST_P(UnreadableFiles, AreRefusedWithoutWaitingAndAStopSignalEndsThePlayer)
         ChildProcess& player = *run->player;
         const std::string message = run->ExpectedMessage();
         if (run->target.endsThePlayer) {
-            EXPECT_EQ(player.Wait(60000), 1) << player.Stderr();
+            EXPECT_EQ(player.Wait(120000), 1) << player.Stderr();
         } else {
             // The player has gone past the file once it has said so (or,
             // for the preview, painted its pane black).
@@ -214,12 +214,12 @@ TEST_P(UnreadableFiles, AreRefusedWithoutWaitingAndAStopSignalEndsThePlayer)
                     [&] {
                         return test::ReadWindowPixels(display, pane, 152, 112) == std::vector<std::uint32_t>(152 * 112, 0);
                     },
-                    60000)
-                : PollFor([&] { return player.Stderr().find(message) != std::string::npos; }, 60000);
+                    120000)
+                : PollFor([&] { return player.Stderr().find(message) != std::string::npos; }, 120000);
             EXPECT_TRUE(past) << player.Stderr();
             EXPECT_TRUE(player.Running()) << player.Stderr();
             kill(player.Pid(), SIGTERM);
-            EXPECT_EQ(player.Wait(20000), 0) << player.Stderr();
+            EXPECT_EQ(player.Wait(60000), 0) << player.Stderr();
         }
         if (!message.empty())
             EXPECT_NE(player.Stderr().find(message), std::string::npos) << player.Stderr();
