@@ -3,6 +3,7 @@
 #include "app/SettingAssignment.h"
 #include "app/Settings.h"
 #include "app/SettingsWriter.h"
+#include "platform/RegularFile.h"
 
 namespace tarnwood {
 
@@ -72,11 +73,18 @@ void ShowUsage(std::ostream& out)
     out << "\nExample: config --set showClock=on analogClock=on displayMode=1024x768\n";
 }
 
-void ShowListing(const SettingsLocations& locations, SettingsScope scope, std::ostream& out)
+// Shows the settings of `scope` in effect; false, with the reason on `err`,
+// when the file that holds them is there but cannot be read.
+bool ShowListing(const SettingsLocations& locations, SettingsScope scope, std::ostream& out, std::ostream& err)
 {
     const std::string path = scope == SettingsScope::User ? locations.Effective() : locations.machine;
-    bool found = false;
-    const Settings settings = ReadSettingsFile(path, found);
+    const SettingsFileRead read = ReadSettingsFile(path);
+    if (read.Unreadable()) {
+        err << "config: cannot read the settings file " << path << ": " << OpenErrorText(read.error) << ".\n";
+        return false;
+    }
+    const bool found = read.exists;
+    const Settings& settings = read.settings;
     if (scope == SettingsScope::Machine)
         out << "Machine-wide Tarnwood settings, for every user without settings of their own ("
             << (found ? path : path + ", not written yet: the defaults") << "):\n";
@@ -91,6 +99,7 @@ void ShowListing(const SettingsLocations& locations, SettingsScope scope, std::o
     ShowSettings(settings, out);
     out << "\nChange them with: config" << (scope == SettingsScope::Machine ? " --system" : "")
         << " --set NAME=VALUE [...]   (config --help lists names and values)\n";
+    return true;
 }
 
 int ReportFailure(const std::string& path, SettingsScope scope, const WriteFailure& failure, std::ostream& err)
@@ -125,8 +134,7 @@ int RunConfigProgram(const std::vector<std::string>& arguments, const SettingsLo
             err << "config: --list takes no values. Run config --help for the usage.\n";
             return 2;
         }
-        ShowListing(locations, scope, out);
-        return 0;
+        return ShowListing(locations, scope, out, err) ? 0 : 1;
     }
     if (command == "--help" || command == "-h") {
         ShowUsage(out);
@@ -162,7 +170,7 @@ int RunConfigProgram(const std::vector<std::string>& arguments, const SettingsLo
             out << "Removed your own settings (" << target << ").\n";
         else
             out << "Saved the defaults in " << target << ".\n";
-        ShowListing(locations, scope, out);
+        ShowListing(locations, scope, out, err);
         return 0;
     }
     if (command == "--set") {

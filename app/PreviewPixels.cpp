@@ -1,5 +1,6 @@
 #include "app/PreviewPixels.h"
 
+#include "platform/RegularFile.h"
 #include "resources/ImageHeader.h"
 
 #include <SDL/SDL.h>
@@ -7,7 +8,6 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
-#include <sys/stat.h>
 
 namespace tarnwood {
 
@@ -15,10 +15,6 @@ namespace {
 
 struct SurfaceFree {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-
-struct FileClose {
-    void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
 // Largest header (file header and V5 info header) read before the checks.
@@ -33,13 +29,12 @@ constexpr std::uint32_t maxPixelOffset = 64 * 1024;
 // read, so a header claiming an absurd size costs nothing.
 std::vector<std::uint8_t> ReadShownPicture(const std::string& path, int maxWidth, int maxHeight)
 {
-    std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
-    struct stat info {};
-    if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode))
+    RegularFile file(path);
+    if (!file.IsOpen())
         return {};
-    const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t fileSize = file.Size();
     std::vector<std::uint8_t> bytes(bmpHeaderBytes);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.Stream()));
     const std::optional<BmpHeader> header = ReadBmpHeader(bytes.data(), bytes.size());
     if (!header || header->bitsPerPixel != 24 || header->compression != 0 || header->pixelOffset > maxPixelOffset)
         return {};
@@ -52,7 +47,7 @@ std::vector<std::uint8_t> ReadShownPicture(const std::string& path, int maxWidth
         return {};
     const std::size_t already = bytes.size();
     bytes.resize(static_cast<std::size_t>(needed));
-    if (std::fread(bytes.data() + already, 1, bytes.size() - already, file.get()) != bytes.size() - already)
+    if (std::fread(bytes.data() + already, 1, bytes.size() - already, file.Stream()) != bytes.size() - already)
         return {};
     return bytes;
 }

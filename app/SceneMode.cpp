@@ -42,9 +42,9 @@ int RunSceneMode(const std::vector<std::string>& words)
     // Before SDL starts, so that SDL leaves these signals to the main loop.
     CatchStopSignals();
 
-    const std::string settingsPath = SettingsFilePath();
     ResourceManager::Instance().SetBasePath(InstallDirectory().Text());
-    auto settings = std::make_unique<Settings>(ApplySceneOptions(LoadSettings(settingsPath), options));
+    auto settings = std::make_unique<Settings>(
+        ApplySceneOptions(LoadSettingsInEffect(UserSettingsFilePath(), MachineSettingsFilePath(), std::cerr), options));
     // A host that stops the run before anything is shown gets its answer at
     // once rather than after the display has opened.
     if (StopSignalReceived())

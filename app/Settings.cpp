@@ -1,10 +1,12 @@
 #include "app/Settings.h"
 
 #include "platform/AppDataFolder.h"
+#include "platform/RegularFile.h"
 #include "resources/LittleEndian.h"
 
-#include <fstream>
+#include <ostream>
 #include <sys/stat.h>
+#include <vector>
 
 namespace tarnwood {
 
@@ -105,17 +107,38 @@ std::string EffectiveSettingsFile(const std::string& userPath, const std::string
     return machinePath;
 }
 
-std::string SettingsFilePath()
+SettingsFileRead ReadSettingsFile(const std::string& path)
 {
-    return EffectiveSettingsFile(UserSettingsFilePath(), MachineSettingsFilePath());
+    SettingsFileRead read;
+    RegularFile file(path);
+    read.exists = !file.Missing();
+    if (file.IsOpen())
+        read.settings = Settings(file.In());
+    else if (read.exists)
+        read.error = file.Error();
+    return read;
 }
 
-Settings LoadSettings(const std::string& path)
+Settings LoadSettingsInEffect(const std::string& userPath, const std::string& machinePath, std::ostream& messages)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
-        return Settings();
-    return Settings(in);
+    std::vector<std::string> passedOver;
+    Settings settings;
+    std::string applying = "the defaults apply";
+    for (const std::string* path : {&userPath, &machinePath}) {
+        if (path->empty())
+            continue;
+        const SettingsFileRead read = ReadSettingsFile(*path);
+        if (read.Unreadable()) {
+            passedOver.push_back(*path + ": " + OpenErrorText(read.error));
+        } else if (read.exists) {
+            settings = read.settings;
+            applying = "the settings in " + *path + " apply";
+            break;
+        }
+    }
+    for (const std::string& file : passedOver)
+        messages << "Tarnwood: cannot read the settings file " << file << "; " << applying << "\n";
+    return settings;
 }
 
 OverlaySettings Settings::Overlays() const

@@ -69,16 +69,32 @@ std::string MachineSettingsFilePath();
 // empty when the user has no home folder at all.
 std::string UserSettingsFilePath();
 
-// Which of the two files is in effect: `userPath` when a file exists there
-// (even one that cannot be read, which then gives the defaults, as any
-// unreadable settings file does), else `machinePath`.
+// Which of the two files is in effect: `userPath` when something exists
+// there (even a file that cannot be read: see LoadSettingsInEffect and
+// ReadSettingsFile for what is done with it), else `machinePath`.
 std::string EffectiveSettingsFile(const std::string& userPath, const std::string& machinePath);
 
-// The settings file the scene reads: the user's own file when it exists,
-// else the machine-wide one (which may be missing too: then the defaults).
-std::string SettingsFilePath();
+// One settings file as read.
+struct SettingsFileRead {
+    // The file's settings; the defaults when it could not be read.
+    Settings settings;
+    // Something is at the path, read or not.
+    bool exists = false;
+    // Why what is at the path could not be read, as a RegularFile error
+    // (see OpenErrorText); 0 when it was read or nothing is there.
+    int error = 0;
 
-// Reads the settings file, or gives the defaults when it cannot be opened.
-Settings LoadSettings(const std::string& path);
+    bool Unreadable() const { return error != 0; }
+};
+
+// Reads the settings file at `path`, never waiting for it (a FIFO, folder or
+// device in its place is refused at once, see RegularFile).
+SettingsFileRead ReadSettingsFile(const std::string& path);
+
+// The settings the scene uses: the user's own file when it exists, else the
+// machine-wide one, else the defaults. A file that is there but cannot be
+// read is passed over for the next one, with one line on `messages` naming
+// it, the reason and what applies instead.
+Settings LoadSettingsInEffect(const std::string& userPath, const std::string& machinePath, std::ostream& messages);
 
 }

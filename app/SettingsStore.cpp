@@ -1,10 +1,10 @@
 #include "app/SettingsStore.h"
 
 #include "platform/AppDataFolder.h"
+#include "platform/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <unistd.h>
 
 namespace tarnwood {
@@ -20,20 +20,18 @@ const std::string& TargetFile(const SettingsLocations& locations, SettingsScope 
     return scope == SettingsScope::User ? locations.user : locations.machine;
 }
 
-Settings ReadSettingsFile(const std::string& path, bool& found)
+bool StartingSettings(const SettingsLocations& locations, SettingsScope scope, Settings& settings, WriteFailure& failure)
 {
-    std::ifstream in(path, std::ios::binary);
-    found = in.is_open();
-    if (!found)
-        return Settings();
-    return Settings(in);
-}
-
-Settings StartingSettings(const SettingsLocations& locations, SettingsScope scope)
-{
-    bool found = false;
     const std::string& source = scope == SettingsScope::User ? locations.Effective() : locations.machine;
-    return ReadSettingsFile(source, found);
+    const SettingsFileRead read = ReadSettingsFile(source);
+    if (read.Unreadable()) {
+        failure.error = read.error;
+        failure.step = "read " + source;
+        failure.unreadFile = source;
+        return false;
+    }
+    settings = read.settings;
+    return true;
 }
 
 namespace {
@@ -58,7 +56,9 @@ bool ChangeSettings(const SettingsLocations& locations, SettingsScope scope,
     SettingsFolderLock lock;
     if (!lock.Acquire(target, kSettingsLockTimeoutMs, failure))
         return false;
-    Settings settings = StartingSettings(locations, scope);
+    Settings settings;
+    if (!StartingSettings(locations, scope, settings, failure))
+        return false;
     change(settings);
     if (!WriteSettingsFile(target, settings, failure))
         return false;
@@ -94,6 +94,11 @@ bool MachineSettingsWritable(const SettingsLocations& locations)
 std::string DescribeWriteFailure(const std::string& path, SettingsScope scope, const WriteFailure& failure)
 {
     const std::string folder = FolderOf(path);
+    if (!failure.unreadFile.empty())
+        return "cannot change the settings: cannot read the settings file " + failure.unreadFile + ": "
+            + OpenErrorText(failure.error)
+            + ".\nA settings file that cannot be read is never replaced, so that the settings in it are not lost. "
+              "Make it a readable file again, or remove it, and try again.\nNothing was changed.\n";
     std::string text = "cannot write the settings file " + path + ": could not " + failure.step + ": "
         + std::strerror(failure.error) + ".\n";
     switch (failure.error) {

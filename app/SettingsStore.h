@@ -30,20 +30,18 @@ inline constexpr int kSettingsLockTimeoutMs = 10000;
 // The file that a change in `scope` writes.
 const std::string& TargetFile(const SettingsLocations& locations, SettingsScope scope);
 
-// Reads the file at `path`; the defaults when it cannot be opened, with
-// `found` telling which.
-Settings ReadSettingsFile(const std::string& path, bool& found);
-
 // What a change in `scope` starts from, so that the fields it leaves alone
 // keep the values that apply now: for the user the settings in effect (their
 // own file, else the machine-wide file, else the defaults); for the machine
-// the machine-wide file, else the defaults.
-Settings StartingSettings(const SettingsLocations& locations, SettingsScope scope);
+// the machine-wide file, else the defaults. Fails, with `failure` naming the
+// file in `unreadFile`, when that file is there but cannot be read: a change
+// started from the defaults instead would silently drop its settings.
+bool StartingSettings(const SettingsLocations& locations, SettingsScope scope, Settings& settings, WriteFailure& failure);
 
 // One read-modify-write of the file of `scope`, under the lock of its folder:
 // reads StartingSettings, lets `change` alter them and writes the result,
-// which is also left in `written`. On failure nothing is changed and
-// `failure` says why.
+// which is also left in `written`. On failure (also when StartingSettings
+// fails) nothing is changed and `failure` says why.
 bool ChangeSettings(const SettingsLocations& locations, SettingsScope scope,
                     const std::function<void(Settings&)>& change, Settings& written, WriteFailure& failure);
 
@@ -57,8 +55,8 @@ bool ResetSettings(const SettingsLocations& locations, SettingsScope scope, Writ
 bool MachineSettingsWritable(const SettingsLocations& locations);
 
 // A few lines, without a program prefix, that say which file could not be
-// written, what exactly failed and what the user can do about it, ending
-// with "Nothing was changed."
+// written (or read first), what exactly failed and what the user can do
+// about it, ending with "Nothing was changed."
 std::string DescribeWriteFailure(const std::string& path, SettingsScope scope, const WriteFailure& failure);
 
 }

@@ -14,9 +14,12 @@ std::string EncodeSettings(const Settings& settings);
 // Why a change to a settings file failed: the system's error number and the
 // step that failed, in words that complete "could not ..." (for example
 // "create a temporary file in /etc/xdg").
+// When the settings to change could not be read first, `unreadFile` names
+// that file and `error` is a RegularFile error (see OpenErrorText).
 struct WriteFailure {
     int error = 0;
     std::string step;
+    std::string unreadFile;
 };
 
 // Replaces the file at `path` with EncodeSettings(settings), creating its

@@ -11,6 +11,7 @@
 #include "app/SnapshotOptions.h"
 #include "content/TreeScene.h"
 #include "platform/RegistryString.h"
+#include "platform/RegularFile.h"
 #include "resources/PngWriter.h"
 #include "resources/ResourceManager.h"
 #include "resources/WholeFile.h"
@@ -19,10 +20,10 @@
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <memory>
 
 namespace tarnwood {
@@ -212,12 +213,13 @@ int RunSnapshot(const std::vector<std::string>& args)
     }
     Settings settings;
     if (!options->settingsPath.empty()) {
-        std::ifstream in(options->settingsPath, std::ios::binary);
-        if (!in.is_open()) {
-            std::fprintf(stderr, "tarnwood-snapshot: cannot open settings file %s\n", options->settingsPath.c_str());
+        const SettingsFileRead read = ReadSettingsFile(options->settingsPath);
+        if (!read.exists || read.Unreadable()) {
+            std::fprintf(stderr, "tarnwood-snapshot: cannot open settings file %s: %s\n", options->settingsPath.c_str(),
+                         OpenErrorText(read.exists ? read.error : ENOENT).c_str());
             return 1;
         }
-        settings = Settings(in);
+        settings = read.settings;
     }
     if (options->worldOnly) {
         settings.showCalendar = 0;

@@ -1,9 +1,11 @@
 #include "platform/RegistryString.h"
 
+#include "platform/RegularFile.h"
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 #include <vector>
 
 namespace tarnwood {
@@ -58,9 +60,8 @@ bool SplitKey(const std::string& subKey, std::string& file, std::string& section
     return true;
 }
 
-std::optional<std::string> ReadIniValue(const std::string& path, const std::string& section, const std::string& key)
+std::optional<std::string> ReadIniValue(std::istream& in, const std::string& section, const std::string& key)
 {
-    std::ifstream in(path);
     std::string line;
     bool inSection = false;
     while (std::getline(in, line)) {
@@ -96,11 +97,15 @@ RegistryString::RegistryString(const std::string& subKey, const std::string& val
     if (!SplitKey(subKey, file, section))
         return;
     for (const std::string& dir : ConfigDirectories()) {
-        std::string path = dir + "/" + file;
-        if (access(path.c_str(), R_OK) == 0) {
-            value = ReadIniValue(path, section, valueName);
+        const std::string path = dir + "/" + file;
+        RegularFile ini(path);
+        if (ini.IsOpen()) {
+            value = ReadIniValue(ini.In(), section, valueName);
             return;
         }
+        // What cannot be read is passed over like a missing file, but said.
+        if (!ini.Missing() && problem.empty())
+            problem = "cannot read " + path + ": " + OpenErrorText(ini.Error());
     }
 }
 
@@ -121,6 +126,9 @@ public:
             value.emplace(1, '.');
         if (value->empty() || value->back() != '/')
             value->push_back('/');
+        if (!problem.empty())
+            std::fprintf(stderr, "%s: %s; the install directory is %s\n", program_invocation_short_name,
+                         problem.c_str(), value->c_str());
     }
 };
 

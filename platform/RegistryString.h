@@ -9,8 +9,11 @@ namespace tarnwood {
 // On this platform a value "Name" under key "Software\Org\App\Section" lives
 // in the INI file `Org/App.conf`, section `[Section]`, key `Name`, found in
 // the first of the XDG system configuration directories ($XDG_CONFIG_DIRS,
-// colon-separated, default /etc/xdg) that holds the file. A missing file,
-// section or key leaves the object without a value; nothing is reported.
+// colon-separated, default /etc/xdg) that holds a regular file readable by
+// this process. A missing file, section or key leaves the object without a
+// value and is not reported; a file that is there but cannot be read (no
+// permission, or a folder, FIFO or device in its place) is passed over the
+// same way, without ever waiting for it, and named in Problem().
 class RegistryString {
 public:
     RegistryString(const std::string& subKey, const std::string& valueName);
@@ -20,15 +23,20 @@ public:
     std::string Text() const { return value.value_or(std::string()); }
     // The value text followed directly by `fileName`.
     std::string Join(const std::string& fileName) const { return Text() + fileName; }
+    // One line naming the first file that was there but could not be read,
+    // and why; empty when there was none.
+    const std::string& Problem() const { return problem; }
 
 protected:
     std::optional<std::string> value;
+    std::string problem;
 };
 
 // The install directory: the value "Path" under "Software\Velquist\Tarnwood\Settings".
 // Its text always ends with '/', since file names are appended to it directly.
 // Without a configured value it is the folder of the running executable, so a
-// freshly built install directory runs with no set-up at all.
+// freshly built install directory runs with no set-up at all. When a file
+// that would name it cannot be read, one line on stderr says so, once.
 const RegistryString& InstallDirectory();
 
 // The first of the XDG system configuration directories ($XDG_CONFIG_DIRS,

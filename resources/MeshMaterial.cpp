@@ -24,8 +24,11 @@ MeshMaterial MeshMaterial::Read(const std::uint8_t* bytes)
     MeshMaterial material;
     material.alphaTested = bytes[0] != 0;
     material.transparent = bytes[1] != 0;
-    material.backFacesCulled = bytes[2] != 0;
-    material.singleSampled = bytes[3] != 0;
+    const std::uint8_t hintBits = backFacesCulledBit | singleSampledBit;
+    if (bytes[3] == hintMarker && (bytes[2] & ~hintBits) == hintPattern) {
+        material.backFacesCulled = (bytes[2] & backFacesCulledBit) != 0;
+        material.singleSampled = (bytes[2] & singleSampledBit) != 0;
+    }
     material.ambient = ReadColour(bytes + 4);
     material.diffuse = ReadColour(bytes + 20);
     material.specular = ReadColour(bytes + 36);
@@ -37,8 +40,12 @@ void MeshMaterial::AppendTo(std::vector<std::uint8_t>& out) const
 {
     out.push_back(alphaTested ? 1 : 0);
     out.push_back(transparent ? 1 : 0);
-    out.push_back(backFacesCulled ? 1 : 0);
-    out.push_back(singleSampled ? 1 : 0);
+    if (backFacesCulled || singleSampled) {
+        out.push_back(hintPattern | (backFacesCulled ? backFacesCulledBit : 0) | (singleSampled ? singleSampledBit : 0));
+        out.push_back(hintMarker);
+    } else {
+        out.insert(out.end(), 2, 0);
+    }
     AppendColour(out, ambient);
     AppendColour(out, diffuse);
     AppendColour(out, specular);

@@ -1,5 +1,6 @@
 #include "resources/PakArchive.h"
 
+#include "platform/RegularFile.h"
 #include "resources/EscapedName.h"
 #include "resources/ImageDecoder.h"
 #include "resources/LittleEndian.h"
@@ -21,11 +22,6 @@
 namespace tarnwood {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // A name for messages: long names are cut so the message stays one line.
 std::string Shortened(const std::string& name)
@@ -96,38 +92,29 @@ std::unique_ptr<PakArchive> PakArchive::Load(const std::string& path, std::strin
     // Declared before the file so that it outlives the stream using it.
     std::unique_ptr<char[]> readBuffer;
     const std::string shownPath = EscapedName(path);
-    FileHandle file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        problem = shownPath + ": cannot open archive: " + ErrnoText(errno);
+    RegularFile file(path);
+    if (!file.IsOpen()) {
+        problem = shownPath + ": cannot open archive: " + OpenErrorText(file.Error());
         return nullptr;
     }
-    struct stat info {};
-    if (fstat(fileno(file.get()), &info) != 0) {
-        problem = shownPath + ": cannot open archive: " + ErrnoText(errno);
-        return nullptr;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        problem = shownPath + ": cannot open archive: not a regular file";
-        return nullptr;
-    }
-    const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t fileSize = file.Size();
     const std::size_t bufferSize = static_cast<std::size_t>(std::clamp<std::uint64_t>(fileSize, BUFSIZ, maxReadBuffer));
     readBuffer = std::make_unique_for_overwrite<char[]>(bufferSize);
-    std::setvbuf(file.get(), readBuffer.get(), _IOFBF, bufferSize);
+    std::setvbuf(file.Stream(), readBuffer.get(), _IOFBF, bufferSize);
 
     const auto corrupt = [&](const std::string& what) {
         problem = shownPath + ": corrupt archive: " + what;
         return nullptr;
     };
     const auto readFailed = [&]() {
-        if (std::ferror(file.get()))
+        if (std::ferror(file.Stream()))
             problem = shownPath + ": cannot read archive: " + ErrnoText(errno);
         else
             problem = shownPath + ": corrupt archive: the file changed while it was read";
         return nullptr;
     };
 
-    ArchiveReader reader(file.get(), fileSize);
+    ArchiveReader reader(file.Stream(), fileSize);
     std::uint8_t word[4];
     if (reader.Remaining() < sizeof word)
         return corrupt("the file ends before the entry count");
@@ -532,21 +519,13 @@ bool PakArchive::AddFile(const std::string& path, std::string& problem)
         problem = EscapedName(Shortened(path)) + ": cannot add: " + nameProblem;
         return false;
     }
-    FileHandle file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        problem = shownPath + ": cannot open: " + ErrnoText(errno);
+    RegularFile file(path);
+    if (!file.IsOpen()) {
+        problem = shownPath + (file.Error() == kNotRegularFile ? ": cannot add: " : ": cannot open: ")
+            + OpenErrorText(file.Error());
         return false;
     }
-    struct stat info {};
-    if (fstat(fileno(file.get()), &info) != 0) {
-        problem = shownPath + ": cannot open: " + ErrnoText(errno);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        problem = shownPath + ": cannot add: not a regular file";
-        return false;
-    }
-    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t size = file.Size();
     if (size > std::numeric_limits<std::uint32_t>::max()) {
         problem = shownPath + ": cannot add: larger than an entry can hold";
         return false;
@@ -554,9 +533,9 @@ bool PakArchive::AddFile(const std::string& path, std::string& problem)
     PakEntry entry;
     entry.size = static_cast<std::uint32_t>(size);
     entry.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(entry.size);
-    if (std::fread(entry.bytes.get(), 1, entry.size, file.get()) != entry.size) {
+    if (std::fread(entry.bytes.get(), 1, entry.size, file.Stream()) != entry.size) {
         problem = shownPath + ": cannot read: "
-            + (std::ferror(file.get()) ? ErrnoText(errno) : std::string("the file changed while it was read"));
+            + (std::ferror(file.Stream()) ? ErrnoText(errno) : std::string("the file changed while it was read"));
         return false;
     }
     Append(path, std::move(entry));

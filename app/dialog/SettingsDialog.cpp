@@ -159,10 +159,18 @@ private:
 Dialog::Dialog(const SettingsLocations& locations, bool forAllUsers, std::ostream& err) : locations(locations), err(err)
 {
     const bool machine = forAllUsers && MachineSettingsWritable(locations);
-    settings = StartingSettings(locations, machine ? SettingsScope::Machine : SettingsScope::User);
+    const SettingsScope scope = machine ? SettingsScope::Machine : SettingsScope::User;
+    WriteFailure unread;
+    const bool read = StartingSettings(locations, scope, settings, unread);
     Build(machine);
     ShowChoices();
     ShowTarget();
+    // Saving would be refused too; say so before any choice is made.
+    if (!read) {
+        const std::string text = DescribeWriteFailure(TargetFile(locations, scope), scope, unread);
+        ShowError("C" + text.substr(1), GTK_MESSAGE_ERROR);
+        err << "config: " << text << std::flush;
+    }
     for (int number : {SIGTERM, SIGINT, SIGHUP})
         signalSources.push_back(g_unix_signal_add(number, OnEndSignal, this));
 }

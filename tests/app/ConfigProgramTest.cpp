@@ -215,6 +215,88 @@ TEST_F(ConfigProgramRun, OrdinaryUserIsToldToUseTheirOwnSettingsNotTheMachineWid
     EXPECT_EQ(ReadFileBytes(UserFile()), EncodeSettings(expected));
 }
 
+// A settings file that is there but cannot be read is never replaced: the
+// change would start from the defaults and drop what the file holds. config
+// names the file and the reason, exits 1, writes nothing, and never waits
+// for a FIFO. Root reads any file, so a file without read permission is
+// tried as `nobody` then.
+TEST_F(ConfigProgramRun, SettingsFileThatCannotBeReadIsReportedAndNeverReplaced)
+{
+    enum class Kind { Unreadable, Fifo, Folder, LinkToDevZero };
+    struct Case {
+        const char* name;
+        Kind kind;
+        const char* reason;
+    };
+    const Case kinds[] = {
+        {"mode 000", Kind::Unreadable, "Permission denied"},
+        {"FIFO", Kind::Fifo, "not a regular file"},
+        {"folder", Kind::Folder, "not a regular file"},
+        {"link to /dev/zero", Kind::LinkToDevZero, "not a regular file"},
+    };
+    struct Command {
+        std::vector<std::string> arguments;
+        // Whose file is in the way: the user's own, or the machine-wide one
+        // with no file of the user's own.
+        bool machineFile;
+    };
+    const Command commands[] = {
+        {{"--set", "showClock=off"}, false}, {{"--list"}, false},
+        {{"--set", "showClock=off"}, true},  {{"--system", "--set", "showClock=off"}, true},
+        {{"--system", "--list"}, true},
+    };
+    const bool root = geteuid() == 0;
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    for (const Case& c : kinds) {
+        for (const Command& command : commands) {
+            SCOPED_TRACE(std::string(c.name) + (command.machineFile ? " machine-wide: " : " own: ")
+                         + command.arguments[0] + " " + command.arguments.back());
+            std::filesystem::remove_all(UserFolder());
+            std::filesystem::remove_all(MachineFolder());
+            for (const std::string& made : {UserFolder(), MachineFolder()}) {
+                std::filesystem::create_directories(made);
+                std::filesystem::permissions(made, std::filesystem::perms::all);
+            }
+            const std::string path = command.machineFile ? MachineFile() : UserFile();
+            switch (c.kind) {
+            case Kind::Unreadable:
+                test::WriteFileBytes(path, kExampleFile);
+                std::filesystem::permissions(path, std::filesystem::perms::none);
+                break;
+            case Kind::Fifo:
+                ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+                break;
+            case Kind::Folder:
+                std::filesystem::create_directory(path);
+                break;
+            case Kind::LinkToDevZero:
+                std::filesystem::create_symlink("/dev/zero", path);
+                break;
+            }
+            const auto before = std::filesystem::symlink_status(path).type();
+            std::vector<std::string> arguments = command.arguments;
+            arguments.insert(arguments.begin(), kConfig);
+            if (c.kind == Kind::Unreadable && root)
+                arguments.insert(arguments.begin(),
+                                 {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+            ChildProcess config(
+                arguments,
+                {{"XDG_CONFIG_DIRS", MachineFolder()}, {"XDG_CONFIG_HOME", UserFolder()}, {"DISPLAY", "\x01unset"}});
+            ASSERT_EQ(config.Wait(10000), 1) << config.Stdout() << config.Stderr();
+            EXPECT_NE(config.Stderr().find("cannot read the settings file " + path + ": " + c.reason), std::string::npos)
+                << config.Stderr();
+            EXPECT_EQ(config.Stdout(), "");
+            EXPECT_EQ(std::filesystem::symlink_status(path).type(), before);
+            if (c.kind == Kind::Unreadable) {
+                std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+                EXPECT_EQ(ReadFileBytes(path), kExampleFile) << "the file was replaced";
+            }
+            EXPECT_EQ(FolderEntries(FolderOf(path)), std::vector<std::string>{"velquist_Tarnwood_cfg"});
+        }
+    }
+}
+
 // A mounted file system that can be filled: the writer must tell a full disk
 // from a refusal, and keep the old file whole.
 class SmallDisk {
@@ -309,17 +391,25 @@ TEST_F(ConfigProgramRun, ChangesMadeAtTheSameMomentAllSurvive)
     EXPECT_EQ(FolderEntries(UserFolder()), std::vector<std::string>{"velquist_Tarnwood_cfg"});
 }
 
-// A write that fails after the temporary file was made leaves nothing behind.
+// A write that fails after the temporary file was made leaves nothing
+// behind; config refuses a folder in the file's place before writing at all.
 TEST(ConfigProgram, FailedReplaceLeavesNoTemporaryFile)
 {
     TempDir folder;
     const SettingsLocations locations{folder.File("velquist_Tarnwood_cfg"), folder.File("machine")};
     std::filesystem::create_directories(std::filesystem::path(locations.user) / "in-the-way");
+
+    WriteFailure failure;
+    EXPECT_FALSE(WriteSettingsFile(locations.user, Settings(), failure));
+    const std::string text = DescribeWriteFailure(locations.user, SettingsScope::User, failure);
+    EXPECT_NE(text.find("could not put the new file in place of"), std::string::npos) << text;
+    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"velquist_Tarnwood_cfg"});
+
     std::ostringstream out;
     std::ostringstream err;
-
     EXPECT_EQ(RunConfigProgram({"--set", "showClock=off"}, locations, out, err), 1);
-    EXPECT_NE(err.str().find("could not put the new file in place of"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("cannot read the settings file " + locations.user + ": not a regular file"), std::string::npos)
+        << err.str();
     EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"velquist_Tarnwood_cfg"});
     EXPECT_TRUE(std::filesystem::is_directory(locations.user));
 }

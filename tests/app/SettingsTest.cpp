@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace tarnwood {
@@ -180,7 +182,10 @@ TEST(Settings, RandomBytesNeverCrashAndAMissingFileGivesDefaults)
             EXPECT_EQ(s, Settings()) << "round " << round;
     }
     test::TempDir dir;
-    EXPECT_EQ(LoadSettings(dir.File("absent")), Settings());
+    const SettingsFileRead absent = ReadSettingsFile(dir.File("absent"));
+    EXPECT_EQ(absent.settings, Settings());
+    EXPECT_FALSE(absent.exists);
+    EXPECT_FALSE(absent.Unreadable());
 }
 
 // Sets environment variables for one test and puts the old values back.
@@ -224,24 +229,67 @@ TEST(SettingsFile, UsersOwnFileWinsAndAMissingOneFallsBackToTheMachineWideFile)
     EXPECT_EQ(UserSettingsFilePath(), userFile);
     EXPECT_EQ(MachineSettingsFilePath(), machineFile);
 
-    EXPECT_EQ(SettingsFilePath(), machineFile) << "neither file exists yet";
-    EXPECT_EQ(LoadSettings(SettingsFilePath()), Settings());
+    std::ostringstream messages;
+    const auto inEffect = [&] {
+        return LoadSettingsInEffect(UserSettingsFilePath(), MachineSettingsFilePath(), messages);
+    };
+    EXPECT_EQ(EffectiveSettingsFile(userFile, machineFile), machineFile) << "neither file exists yet";
+    EXPECT_EQ(inEffect(), Settings());
 
     test::WriteFileBytes(machineFile, File(1, "", "", 1, 3, std::string("\x01\x00\x00\x00\x00\x00\x00", 7)));
-    EXPECT_EQ(SettingsFilePath(), machineFile);
-    EXPECT_EQ(LoadSettings(SettingsFilePath()).displayMode, 3);
+    EXPECT_EQ(EffectiveSettingsFile(userFile, machineFile), machineFile);
+    EXPECT_EQ(inEffect().displayMode, 3);
     EXPECT_FALSE(std::filesystem::exists(home)) << "reading never creates the user's folder";
 
     std::filesystem::create_directories(home);
     test::WriteFileBytes(userFile, File(1, "", "", 0, 9, std::string("\x00\x01\x01\x00\x01\x01\x01", 7)));
-    EXPECT_EQ(SettingsFilePath(), userFile);
-    const Settings own = LoadSettings(SettingsFilePath());
+    EXPECT_EQ(EffectiveSettingsFile(userFile, machineFile), userFile);
+    const Settings own = inEffect();
     EXPECT_EQ(own.displayMode, 9);
     EXPECT_EQ(own.analogClock, 1);
     EXPECT_EQ(own.showFrameRate, 0);
 
     std::filesystem::remove(userFile);
-    EXPECT_EQ(SettingsFilePath(), machineFile);
+    EXPECT_EQ(EffectiveSettingsFile(userFile, machineFile), machineFile);
+    EXPECT_EQ(messages.str(), "") << "files that are there and readable, or missing, are not reported";
+}
+
+// A file in the way that cannot be read is named in one line and passed over
+// for the next one, never waited for.
+TEST(SettingsFile, FileThatCannotBeReadIsNamedAndPassedOverForTheNext)
+{
+    test::TempDir dir;
+    const std::string user = dir.File("user");
+    const std::string machine = dir.File("machine");
+    const std::string machineBytes = File(1, "", "", 0, 3, std::string("\x01\x00\x00\x00\x00\x00\x00", 7));
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> obstacles = {
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"link to /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+    };
+    for (const auto& [name, makeObstacle] : obstacles) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(user);
+        std::filesystem::remove_all(machine);
+        makeObstacle(user);
+        test::WriteFileBytes(machine, machineBytes);
+        std::ostringstream messages;
+        EXPECT_EQ(LoadSettingsInEffect(user, machine, messages).displayMode, 3);
+        EXPECT_EQ(messages.str(),
+                  "Tarnwood: cannot read the settings file " + user + ": not a regular file; the settings in " + machine
+                      + " apply\n");
+
+        std::filesystem::remove(machine);
+        makeObstacle(machine);
+        std::ostringstream both;
+        EXPECT_EQ(LoadSettingsInEffect(user, machine, both), Settings());
+        EXPECT_EQ(both.str(),
+                  "Tarnwood: cannot read the settings file " + user
+                      + ": not a regular file; the defaults apply\nTarnwood: cannot read the settings file " + machine
+                      + ": not a regular file; the defaults apply\n");
+        EXPECT_TRUE(ReadSettingsFile(user).Unreadable());
+        EXPECT_TRUE(ReadSettingsFile(user).exists);
+    }
 }
 
 TEST(SettingsFile, UserFolderFollowsTheXdgRules)

@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <vector>
 
 namespace tarnwood {
 namespace {
@@ -44,6 +47,31 @@ TEST_F(ConfigDirs, MissingKeyOrFileLeavesNoValue)
     WriteConf(first, "[Settings]\nPathX=/a\n");
     EXPECT_FALSE(RegistryString("Software\\Velquist\\Tarnwood\\Settings", "Path").HasValue());
     EXPECT_FALSE(RegistryString("Software\\Velquist\\Tarnwood\\Misc", "Path").HasValue());
+}
+
+// A file in the way that cannot be read is passed over like a missing one,
+// without waiting for it, and named.
+TEST_F(ConfigDirs, FileThatCannotBeReadIsPassedOverAndNamed)
+{
+    WriteConf(second, "[Settings]\nPath=/opt/second\n");
+    SetDirs(first.Path().string() + ":" + second.Path().string());
+    std::filesystem::create_directories(first.Path() / "Velquist");
+    const std::string inTheWay = first.File("Velquist/Tarnwood.conf");
+    const std::vector<std::pair<const char*, std::function<void()>>> obstacles = {
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(inTheWay.c_str(), 0644), 0); }},
+        {"folder", [&] { std::filesystem::create_directory(inTheWay); }},
+        {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", inTheWay); }},
+    };
+    for (const auto& [name, makeObstacle] : obstacles) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(inTheWay);
+        makeObstacle();
+        RegistryString path("Software\\Velquist\\Tarnwood\\Settings", "Path");
+        EXPECT_EQ(path.Text(), "/opt/second");
+        EXPECT_EQ(path.Problem(), "cannot read " + inTheWay + ": not a regular file");
+    }
+    std::filesystem::remove_all(inTheWay);
+    EXPECT_EQ(RegistryString("Software\\Velquist\\Tarnwood\\Settings", "Path").Problem(), "");
 }
 
 TEST_F(ConfigDirs, AppDataFolderIsTheFirstDirectoryCreatedWhenMissing)

@@ -55,6 +55,26 @@ std::string SolidPng(int r, int g, int b, int a)
     return test::EncodePng(2, 2, 6, pixels);
 }
 
+// Bytes 2 and 3 of a material as other writers may leave them, and as this
+// program's own writer marks its drawing hints.
+struct ReservedBytes {
+    std::uint8_t byte2;
+    std::uint8_t byte3;
+    // Carries the hints of this program's own writer.
+    bool hints;
+};
+
+constexpr ReservedBytes kReservedBytes[] = {
+    {0x5A, 0x00, false}, {0x01, 0x00, false}, {0x00, 0x01, false}, {0x01, 0x01, false}, {0xFF, 0xFF, false},
+    {0xCD, 0xCD, false}, {0x97, 0x00, false}, {0x00, 0x6B, false}, {0x03, 0x6B, false}, {0xFF, 0x6B, false},
+    {0x6B, 0x97, false}, {0x97, 0x6A, false}, {0x95, 0x6B, true},  {0x96, 0x6B, true},  {0x97, 0x6B, true},
+};
+
+std::string ReservedEntry(const ReservedBytes& bytes)
+{
+    return "reserved_" + std::to_string(bytes.byte2) + "_" + std::to_string(bytes.byte3);
+}
+
 MeshMaterial Transparent()
 {
     MeshMaterial material;
@@ -97,6 +117,19 @@ protected:
         test::AddBytes(archive, "plain_away", test::BuildModel({Quad("white", opaque, 0.5, true)}));
         test::AddBytes(archive, "culled_glass_facing", test::BuildModel({Quad("white", culledGlass)}));
         test::AddBytes(archive, "culled_glass_away", test::BuildModel({Quad("white", culledGlass, 0.5, true)}));
+        // A square turned away from the viewer, with bytes 2 and 3 of its
+        // material set as above.
+        for (const ReservedBytes& reserved : kReservedBytes) {
+            std::vector<std::uint8_t> model = test::BuildModel({Quad("white", opaque, 0.5, true)});
+            // Marker, mesh count, name length, "white" and its NUL, the reserved block.
+            const std::size_t material = 1 + 4 + 4 + 6 + 80;
+            ASSERT_EQ(model[material + 2], 0);
+            ASSERT_EQ(model[material + 3], 0);
+            model[material + 2] = reserved.byte2;
+            model[material + 3] = reserved.byte3;
+            test::AddBytes(archive, ReservedEntry(reserved), model);
+        }
+        test::AddBytes(archive, "reserved_0_0", test::BuildModel({Quad("white", opaque, 0.5, true)}));
         folder.Write(archiveName, archive);
         BaseState();
     }
@@ -448,6 +481,35 @@ TEST_F(MultisampledMeshDraw, SingleSampledMeshLeavesItsEdgesUnsmoothedAndMultisa
         else
             EXPECT_EQ(partly, 0) << "every pixel is either covered or not";
         EXPECT_GT(covered, side * side / 5) << entry;
+        ExpectBaseState();
+    }
+}
+// Whatever another writer left in the reserved bytes 2 and 3, the mesh draws
+// pixel for pixel as with zeros there; only this program's own marked
+// hints change how it is drawn. The square is slanted and turned away, so
+// that culling would hide it and single sampling would leave its edges
+// unsmoothed.
+TEST_F(MultisampledMeshDraw, ReservedMaterialBytesChangeNothingUnlessTheyCarryOurOwnHints)
+{
+    const auto draw = [this](const std::string& entry) {
+        BaseState();
+        glRotated(30.0, 0.0, 0.0, 1.0);
+        Load(entry).Draw();
+        return framebuffer->Resolved();
+    };
+    const std::vector<std::uint8_t> zeros = draw("reserved_0_0");
+    ASSERT_GT(std::count(zeros.begin(), zeros.end(), 255), side * side) << "the square is drawn";
+    for (const ReservedBytes& reserved : kReservedBytes) {
+        const std::string entry = ReservedEntry(reserved);
+        const MeshMaterial material = MeshMaterial::Read(Load(entry).MaterialBytes());
+        const std::vector<std::uint8_t> picture = draw(entry);
+        if (reserved.hints) {
+            EXPECT_TRUE(material.backFacesCulled || material.singleSampled) << entry;
+            EXPECT_NE(picture, zeros) << entry;
+        } else {
+            EXPECT_FALSE(material.backFacesCulled || material.singleSampled) << entry;
+            EXPECT_EQ(picture, zeros) << entry;
+        }
         ExpectBaseState();
     }
 }

@@ -99,8 +99,9 @@ TEST_F(ModelEntry, WriterOutputParsesBackInPlaceAtTheDocumentedOffsets)
     EXPECT_FALSE(read.transparent);
     EXPECT_FALSE(read.backFacesCulled);
     EXPECT_TRUE(read.singleSampled);
-    EXPECT_EQ(record.MaterialBytes()[2], 0) << "back faces culled";
-    EXPECT_EQ(record.MaterialBytes()[3], 1) << "single-sampled";
+    EXPECT_EQ(record.MaterialBytes()[2], MeshMaterial::hintPattern | MeshMaterial::singleSampledBit)
+        << "single-sampled, back faces not culled";
+    EXPECT_EQ(record.MaterialBytes()[3], MeshMaterial::hintMarker);
     EXPECT_EQ(read.ambient, material.ambient);
     EXPECT_EQ(read.diffuse, material.diffuse);
     EXPECT_EQ(read.specular, material.specular);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <istream>
+#include <memory>
+#include <string>
+
+namespace tarnwood {
+
+// The error of a RegularFile whose path names something other than a regular
+// file: a folder, a FIFO, a socket or a device (also through a symbolic link).
+inline constexpr int kNotRegularFile = -1;
+
+// Words for an error of RegularFile: "not a regular file" for
+// kNotRegularFile, else the system's text for the errno value.
+std::string OpenErrorText(int error);
+
+// A file opened for reading only when it is a regular file. Every file the
+// programs read is opened through this, so that nothing put in a file's
+// place can stall them: the open never waits (O_NONBLOCK, so a FIFO without
+// a writer or a device is not waited for), and anything but a regular file
+// is then refused before a byte is read. Reads from a regular file end at
+// its end, so no read waits either (apart from a slow disk).
+class RegularFile {
+public:
+    // Opens `path` (symbolic links are followed), close-on-exec. On failure
+    // IsOpen() is false and Error() says why: the errno of the failed step
+    // (ENOENT when nothing is there) or kNotRegularFile.
+    explicit RegularFile(const std::string& path);
+    ~RegularFile();
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    bool IsOpen() const { return file != nullptr; }
+    // 0 when open.
+    int Error() const { return error; }
+    // True when nothing at all is at the path (a missing file or folder on
+    // the way), as opposed to something there that cannot be read.
+    bool Missing() const { return error == ENOENT || error == ENOTDIR; }
+    // The file's size in bytes when it was opened.
+    std::uint64_t Size() const { return size; }
+
+    // A buffered stdio stream over the file, owned by this object; null when
+    // not open.
+    std::FILE* Stream() const { return file; }
+    // An input stream (binary, seekable) over the same file, for readers
+    // written against std::istream; it fails at once when the file is not
+    // open. Use either this or Stream(), not both.
+    std::istream& In();
+
+private:
+    struct StreamBuffer;
+
+    std::FILE* file = nullptr;
+    int error = 0;
+    std::uint64_t size = 0;
+    std::unique_ptr<StreamBuffer> buffer;
+    std::unique_ptr<std::istream> in;
+};
+
+}
