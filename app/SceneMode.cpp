@@ -39,6 +39,8 @@ int RunSceneMode(const std::vector<std::string>& words)
         std::fprintf(stderr, "Tarnwood: %s\n", problem.c_str());
         return 2;
     }
+    if (!problem.empty())
+        std::fprintf(stderr, "Tarnwood: %s\n", problem.c_str());
     // Before SDL starts, so that SDL leaves these signals to the main loop.
     CatchStopSignals();
 

@@ -138,8 +138,11 @@ bool ChooseHostWindow(const SceneOptions& options, const char* environmentWindow
     if (environmentWindow != nullptr && *environmentWindow != '\0') {
         const std::optional<unsigned long> id = ParseWindowId(environmentWindow);
         if (!id) {
-            problem = std::string("XSCREENSAVER_WINDOW holds '") + environmentWindow + "', which is not a window id.";
-            return false;
+            problem = std::string("XSCREENSAVER_WINDOW holds '") + environmentWindow + "', which is not a window id";
+            // Only a host passes --root; without it the variable may be a
+            // leftover inherited from some parent, and the scene runs anyway.
+            problem += options.root ? "." : "; ignored.";
+            return !options.root;
         }
         window = *id;
         return true;

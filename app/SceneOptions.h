@@ -51,8 +51,10 @@ Settings ApplySceneOptions(Settings fileSettings, const SceneOptions& options);
 // surface: --window-id, else (with --root or with nothing) the window in
 // XSCREENSAVER_WINDOW, else with --root the display's root window
 // (`rootWindow`, asked for only then). `environmentWindow` is the text of
-// XSCREENSAVER_WINDOW, or null when unset. Returns false with `problem` set
-// when the environment holds something that is not a window id.
+// XSCREENSAVER_WINDOW, or null when unset. When the environment holds
+// something that is not a window id: with --root returns false with
+// `problem` set; without it returns true with window 0 (full screen) and
+// `problem` set to a warning line. Otherwise `problem` is left alone.
 bool ChooseHostWindow(const SceneOptions& options, const char* environmentWindow, unsigned long (*rootWindow)(),
                       unsigned long& window, std::string& problem);
 

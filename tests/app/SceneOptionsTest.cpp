@@ -124,6 +124,13 @@ TEST(SceneOptions, HostWindowComesFromTheOptionThenTheEnvironmentThenTheRoot)
     std::string problem;
     EXPECT_FALSE(ChooseHostWindow(root, "screen0", FakeRoot, window, problem));
     EXPECT_EQ(problem, "XSCREENSAVER_WINDOW holds 'screen0', which is not a window id.");
+    // Without a host's option, a leftover value inherited from some parent
+    // only earns a warning: the scene runs full screen.
+    window = 99;
+    problem.clear();
+    EXPECT_TRUE(ChooseHostWindow(plain, "screen0", FakeRoot, window, problem));
+    EXPECT_EQ(window, 0UL);
+    EXPECT_EQ(problem, "XSCREENSAVER_WINDOW holds 'screen0', which is not a window id; ignored.");
 }
 
 }
