@@ -107,5 +107,26 @@ TEST_F(DisplayOnScreen, VideoInitialisationFailurePrintsTheMessageAndExitsWithOn
     EXPECT_EQ(tarnwood.Stderr().back(), '\n');
 }
 
+// The player sets the screen part of DISPLAY to the screen it must draw on.
+TEST(DisplayName, ScreenPartIsSetOrReplacedAndOtherTextKept)
+{
+    const struct {
+        const char* name;
+        int screen;
+        const char* expected;
+    } cases[] = {
+        {":47", 1, ":47.1"},
+        {":47.0", 1, ":47.1"},
+        {":47.1", 0, ":47.0"},
+        {"host:10.0", 2, "host:10.2"},
+        {"[::1]:3", 1, "[::1]:3.1"},
+        {"unix:0.1", 0, "unix:0.0"},
+        {"no-number:", 1, "no-number:"},
+        {"garbage", 1, "garbage"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DisplayNameForScreen(c.name, c.screen), c.expected) << c.name;
+}
+
 }
 }
