@@ -2,6 +2,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Picture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowPixels.h"
 
 #include <chrono>
 #include <csignal>
@@ -54,13 +55,14 @@ std::vector<int> PlayersUnder(int ancestor)
     return players;
 }
 
-// Debian's xscreensaver on a private X server, with Tarnwood as its only
-// program, run as an ordinary user: as root it refuses to launch programs.
-TEST(XScreenSaverHost, DrawsTheSceneInTheSaversWindowAndEndsWhenDeactivated)
+// Debian's xscreensaver on a private X server of two screens, with Tarnwood
+// as its only program, run as an ordinary user: as root it refuses to launch
+// programs. It starts one player per screen, each in its own window there.
+TEST(XScreenSaverHost, DrawsTheSceneInTheSaversWindowOnEveryScreenAndEndsWhenDeactivated)
 {
     if (!OnPath("xscreensaver") || !OnPath("xscreensaver-command"))
         GTEST_SKIP() << "xscreensaver is not installed (scripts/deps.sh installs it)";
-    test::XvfbServer server(1024, 768, true);
+    test::XvfbServer server(1024, 768, true, "640x480");
     ASSERT_TRUE(server.Ok());
     TempDir home;
     const bool root = geteuid() == 0;
@@ -107,23 +109,27 @@ TEST(XScreenSaverHost, DrawsTheSceneInTheSaversWindowAndEndsWhenDeactivated)
     }
     ASSERT_TRUE(activated) << saver.Stderr();
 
-    // The saver's window covers the screen; the scene must appear in it.
-    const std::string shot = home.File("screen.ppm");
-    test::Picture picture;
-    bool scene = false;
+    // The saver's windows cover the screens; the scene must appear in each
+    // (a player that fails leaves the saver's "crashed" notice instead).
+    auto showsTheScene = [](const test::Picture& picture) {
+        return picture.Share(0.25, 0.1, 0.75, 0.6, test::Leafy) > 0.05
+            && picture.Share(0.75, 0.85, 0.95, 1.0, test::White) > 0.02
+            && picture.Share(0.8, 0.0, 1.0, 0.3, test::White) > 0.02;
+    };
+    const std::string screens[] = {server.Display() + ".0", server.Display() + ".1"};
+    bool scene[2] = {false, false};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!scene && std::chrono::steady_clock::now() < deadline) {
-        if (RunShell("import -window root -depth 8 " + shot, server.Display()) == 0
-            && test::ReadPpm(test::ReadFileBytes(shot), picture))
-            scene = picture.Share(0.25, 0.1, 0.75, 0.6, test::Leafy) > 0.05
-                && picture.Share(0.75, 0.85, 0.95, 1.0, test::White) > 0.02
-                && picture.Share(0.8, 0.0, 1.0, 0.3, test::White) > 0.02;
-        if (!scene)
+    while (!(scene[0] && scene[1]) && std::chrono::steady_clock::now() < deadline) {
+        for (int i = 0; i < 2; ++i)
+            scene[i] = scene[i] || showsTheScene(test::ScreenPicture(screens[i]));
+        if (!(scene[0] && scene[1]))
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    EXPECT_TRUE(scene) << saver.Stderr();
+    EXPECT_TRUE(scene[0]) << "screen 0\n" << saver.Stderr();
+    EXPECT_TRUE(scene[1]) << "screen 1\n" << saver.Stderr();
+    EXPECT_EQ(saver.Stderr().find("crashed"), std::string::npos) << saver.Stderr();
     const std::vector<int> players = PlayersUnder(saver.Pid());
-    EXPECT_FALSE(players.empty()) << "no scene player under the saver";
+    EXPECT_EQ(players.size(), 2u) << "not one scene player per screen under the saver";
 
     // By process id, so that a player that lost its parent still counts.
     auto anyPlayerLeft = [&]() {
