@@ -170,6 +170,12 @@ void Display::OpenVideoMode(bool fullScreen, bool multisample)
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
     SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 1);
+    // Swaps wait for vertical blank where the driver allows it: no frame is
+    // drawn that the screen cannot show. Where it refuses (llvmpipe on Xvfb
+    // does; SDL then leaves the interval at 0 and says nothing), a hosted
+    // run is paced by its frame delay alone, and the program's own surface
+    // draws as fast as the swap returns.
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
 
     if (multisample && SDL_SetVideoMode(width, height, 32, flags) != nullptr) {
         glEnable(GL_MULTISAMPLE);

@@ -57,7 +57,7 @@ int RunSceneMode(const std::vector<std::string>& words)
     auto display = std::make_unique<Display>(settings->ModeWidth(), settings->ModeHeight(), settings->ModeDepth(),
                                              displayOptions);
     SceneRoots roots = BuildTreeScene(settings->Overlays(), display->Edges());
-    RunMainLoop(roots, *settings, *display, options.delayMicroseconds);
+    RunMainLoop(roots, *settings, *display, FrameDelay(options, hostWindow != 0));
     settings.reset();
     roots.worldRoot.reset();
     roots.overlayRoot.reset();
