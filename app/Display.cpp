@@ -150,6 +150,7 @@ Display::Display(int w, int h, int d, const DisplayOptions& options)
 
 Display::~Display()
 {
+    smoothed.reset();
     SDL_Quit();
 }
 
@@ -177,7 +178,8 @@ void Display::OpenVideoMode(bool fullScreen, bool multisample)
     // draws as fast as the swap returns.
     SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
 
-    if (multisample && SDL_SetVideoMode(width, height, 32, flags) != nullptr) {
+    const bool multisampled = multisample && SDL_SetVideoMode(width, height, 32, flags) != nullptr;
+    if (multisampled) {
         glEnable(GL_MULTISAMPLE);
     } else {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
@@ -189,8 +191,21 @@ void Display::OpenVideoMode(bool fullScreen, bool multisample)
             std::exit(1);
         }
     }
+    // A host's window has the visual the host chose, usually one without
+    // samples, so multisampling there needs a framebuffer of its own.
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    if (multisampled && hostWindow && sampleBuffers == 0)
+        smoothed = SmoothedFrame::Make(width, height, 4);
     SetGlState();
     Resize(width, height);
+}
+
+void Display::SwapBuffers()
+{
+    if (smoothed)
+        smoothed->Resolve();
+    SDL_GL_SwapBuffers();
 }
 
 void Display::SetGlState()
@@ -218,6 +233,8 @@ void Display::Resize(int w, int h)
 {
     if (h == 0)
         h = 1;
+    if (smoothed)
+        smoothed->Resize(w, h);
     const float aspect = static_cast<float>(w) / static_cast<float>(h);
     glViewport(0, 0, w, h);
     glMatrixMode(GL_PROJECTION);

@@ -1,5 +1,6 @@
 #include "app/Display.h"
 #include "support/ChildProcess.h"
+#include "support/StandInWindow.h"
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
@@ -97,6 +98,55 @@ TEST_F(DisplayOnScreen, TableModeOpensThatSize)
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 640);
     EXPECT_EQ(viewport[3], 480);
+}
+
+// A host's window has the visual the host chose, without samples; smooth
+// edges there come from a framebuffer of the player's own, resolved into the
+// window at each swap. Off, the window's own buffer is drawn into directly.
+TEST_F(DisplayOnScreen, HostWindowIsSmoothedThroughAFramebufferOfItsOwnWhenAskedTo)
+{
+    for (const bool multisample : {true, false}) {
+        SCOPED_TRACE(multisample ? "multisample" : "no multisample");
+        test::StandInWindow window(server.Display(), 160, 120);
+        ASSERT_TRUE(window.Ok());
+        DisplayOptions options;
+        options.hostWindow = std::stoul(window.DecimalId());
+        options.multisample = multisample;
+        {
+            Display display(0, 0, 0, options);
+            GLint sampleBuffers = -1;
+            glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+            EXPECT_EQ(sampleBuffers, multisample ? 1 : 0);
+            // A white triangle with a long slanted edge on black, drawn flat.
+            glDisable(GL_TEXTURE_2D);
+            glDisable(GL_DEPTH_TEST);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glColor3f(1.0f, 1.0f, 1.0f);
+            glBegin(GL_TRIANGLES);
+            glVertex2f(-0.9f, -0.9f);
+            glVertex2f(0.9f, -0.7f);
+            glVertex2f(-0.7f, 0.9f);
+            glEnd();
+            display.SwapBuffers();
+            glFinish();
+            const test::Picture shown = window.Capture();
+            ASSERT_EQ(shown.width, 160);
+            // Pixels that the edge crosses are grey only when smoothed.
+            const double grey = shown.Share(0.0, 0.0, 1.0, 1.0,
+                                            [](int r, int g, int b) { return r == g && g == b && r > 20 && r < 235; });
+            EXPECT_GT(shown.Share(0.0, 0.0, 1.0, 1.0, test::White), 0.3);
+            if (multisample)
+                EXPECT_GT(grey, 0.01);
+            else
+                EXPECT_EQ(grey, 0.0);
+        }
+        for (const char* variable : {"SDL_WINDOWID", "SDL_VIDEO_FOREIGN_WINDOW_OPENGL", "SDL12COMPAT_OPENGL_SCALING"})
+            unsetenv(variable);
+    }
 }
 
 TEST_F(DisplayOnScreen, VideoInitialisationFailurePrintsTheMessageAndExitsWithOne)
