@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CPU use of the scene player in a stand-in host window (400x300) on a private
 # Xvfb: with --delay 0 (drawing flat out, the reference), with no --delay (the
-# default pacing of a host's window), with --delay 100000 (pacing that bites
+# default pacing of a host's window), the same two without multisampling
+# (cheaper frames, where the default's cap bites harder), with --delay 100000 (pacing that bites
 # even where a busy machine holds the frame rate below 33 per second), and
 # with the host window unmapped; plus the time from SIGTERM to the player's
 # end. Xvfb's llvmpipe refuses to wait for vertical blank, so --delay 0 there
@@ -73,6 +74,8 @@ measure() {
 for round in $(seq "$rounds"); do
   measure delay-0 --delay 0
   measure default
+  measure delay-0-plain --delay 0 --no-multisample
+  measure default-plain --no-multisample
   measure delay-100000 --delay 100000
   measure unmapped --delay 0
 done
@@ -83,10 +86,10 @@ stats() {  # case column -> "min median"
 }
 read -r base_min base_median <<< "$(stats delay-0 2)"
 echo "CPU use of one core, ${rounds} alternating rounds of ${seconds} s, 400x300 stand-in window:"
-for case in delay-0 default delay-100000 unmapped; do
+for case in delay-0 default delay-0-plain default-plain delay-100000 unmapped; do
   read -r min median <<< "$(stats "$case" 2)"
   ratio() { awk -v m="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", m / b; else print "n/a" }'; }
-  printf "  %-12s min %3d%%  median %3d%%  (to delay-0: min %s, median %s)\n" "$case" "$min" "$median" \
+  printf "  %-13s min %3d%%  median %3d%%  (to delay-0: min %s, median %s)\n" "$case" "$min" "$median" \
     "$(ratio "$min" "$base_min")" "$(ratio "$median" "$base_median")"
 done
 read -r min median <<< "$(awk '{print $3}' "$work/results" | sort -n | awk '{v[NR] = $1} END {printf "%d %d", v[1], v[int((NR + 1) / 2)]}')"
