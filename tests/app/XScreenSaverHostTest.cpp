@@ -117,10 +117,12 @@ bool ShowsTheScene(const test::Picture& picture)
         && picture.Share(0.8, 0.0, 1.0, 0.3, test::White) > 0.02;
 }
 
-// Polls the screen of `displayName` for up to a minute, while `host` runs.
+// Polls the screen of `displayName` while `host` runs, for up to two
+// minutes: under the sanitizers, with other tests beside it, a player's
+// first frame can take most of one.
 bool WaitForScene(const std::string& displayName, ChildProcess& host)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (host.Running() && std::chrono::steady_clock::now() < deadline) {
         if (ShowsTheScene(test::ScreenPicture(displayName)))
             return true;
@@ -154,7 +156,7 @@ TEST(XScreenSaverHost, DrawsTheSceneInTheSaversWindowOnEveryScreenAndEndsWhenDea
 {
     if (!OnPath("xscreensaver") || !OnPath("xscreensaver-command"))
         GTEST_SKIP() << "xscreensaver is not installed (scripts/deps.sh installs it)";
-    test::XvfbServer server(1024, 768, true, "640x480");
+    test::XvfbServer server(800, 600, true, "640x480");
     ASSERT_TRUE(server.Ok());
     TempDir home;
     ASSERT_EQ(RunShell(AsUser() + "test -x " + kTarnwood + " -a -r " + std::string(TARNWOOD_INSTALL_DIR) + "/main.pak"), 0)
