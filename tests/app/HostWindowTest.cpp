@@ -219,7 +219,9 @@ TEST(SecondScreen, PlayerDrawsOnTheScreenThatItsDisplayOrItsWindowIsOn)
                              {"ASAN_OPTIONS", sanitizer}});
         const bool fullScreen = c.arguments.empty();
         bool scene = false;
-        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        // Generous: under the sanitizers, beside other tests, the first
+        // frame has taken more than half a minute.
+        const auto deadline = Clock::now() + std::chrono::seconds(90);
         while (!scene && player.Running() && Clock::now() < deadline) {
             scene = fullScreen ? ShowsTheScene(test::ScreenPicture(screen1), 640, 480)
                                : ShowsTheScene(window.Capture(), 400, 300);
