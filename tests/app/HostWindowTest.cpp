@@ -189,8 +189,6 @@ TEST(SecondScreen, PlayerDrawsOnTheScreenThatItsDisplayOrItsWindowIsOn)
     XvfbServer server(800, 600, false, "640x480");
     ASSERT_TRUE(server.Ok());
     const std::string screen1 = server.Display() + ".1";
-    StandInWindow window(screen1);
-    ASSERT_TRUE(window.Ok());
     TempDir config;
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::string sanitizer = (asan != nullptr ? std::string(asan) + ":" : std::string()) + "detect_leaks=0";
@@ -202,19 +200,23 @@ TEST(SecondScreen, PlayerDrawsOnTheScreenThatItsDisplayOrItsWindowIsOn)
     };
     const Case cases[] = {
         {"full screen with DISPLAY naming screen 1", screen1, {}, "\x01unset"},
-        {"--window-id of a window on screen 1, DISPLAY naming screen 0",
-         server.Display(),
-         {"--window-id", window.HexId()},
-         "\x01unset"},
-        {"--root with the window in XSCREENSAVER_WINDOW, DISPLAY naming screen 1", screen1, {"--root"}, window.DecimalId()},
+        {"--window-id of a window on screen 1, DISPLAY naming screen 0", server.Display(), {"--window-id", "HEX"}, "\x01unset"},
+        {"--root with the window in XSCREENSAVER_WINDOW, DISPLAY naming screen 1", screen1, {"--root"}, "DECIMAL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> arguments = c.arguments;
-        arguments.insert(arguments.begin(), TARNWOOD_INSTALL_DIR "/Tarnwood");
+        // A black window for each case, so that each has to draw anew.
+        StandInWindow window(screen1);
+        ASSERT_TRUE(window.Ok());
+        auto named = [&](const std::string& word) {
+            return word == "HEX" ? window.HexId() : word == "DECIMAL" ? window.DecimalId() : word;
+        };
+        std::vector<std::string> arguments{TARNWOOD_INSTALL_DIR "/Tarnwood"};
+        for (const std::string& word : c.arguments)
+            arguments.push_back(named(word));
         ChildProcess player(arguments,
                             {{"DISPLAY", c.display},
-                             {"XSCREENSAVER_WINDOW", c.environmentWindow},
+                             {"XSCREENSAVER_WINDOW", named(c.environmentWindow)},
                              {"XDG_CONFIG_DIRS", config.Path().string()},
                              {"ASAN_OPTIONS", sanitizer}});
         const bool fullScreen = c.arguments.empty();
