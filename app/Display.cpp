@@ -44,6 +44,43 @@ bool ShowsNothing(const char* driver)
     return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
+bool IsSet(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+std::string NoDisplayReason()
+{
+    const char* name = std::getenv("DISPLAY");
+    return std::string("no display to draw on (DISPLAY is ")
+        + (name != nullptr ? "'" + std::string(name) + "'" : "not set")
+        + "; set SDL_VIDEODRIVER to choose a video driver yourself)";
+}
+
+// Keeps SDL to X screen `screen` of $DISPLAY. Measured with SDL 2.26 under
+// sdl12-compat 1.2.60 on an X server of two screens (Xvfb, each screen with
+// its RandR output): SDL lists the outputs of all screens as its displays,
+// screen 0's first even when DISPLAY names screen 1, and creates the GL
+// context for the visual of the display that the window's position falls
+// in. Every screen starts at (0, 0), so that is screen 0's: a window on
+// screen 1 failed with "Could not create GL context" (a host's window, and
+// the root window, whatever screen DISPLAY named), and the full-screen
+// window opened on screen 0 with DISPLAY=:N.1. Without RandR, SDL lists
+// DISPLAY's default screen alone, and both draw there. So on any screen
+// but 0, DISPLAY names that screen and RandR is left unused: a host's
+// window needs no mode switch, and a full-screen mode other than the
+// desktop's is then set through XVidMode where the server has it. Screen 0
+// keeps SDL's defaults.
+void DrawOnScreen(int screen)
+{
+    const char* name = std::getenv("DISPLAY");
+    if (screen == 0 || name == nullptr)
+        return;
+    setenv("DISPLAY", DisplayNameForScreen(name, screen).c_str(), 1);
+    setenv("SDL_VIDEO_X11_XRANDR", "0", 1);
+}
+
 // Where $DISPLAY names an X server and no Wayland display is named, SDL
 // would go on to Wayland when X fails, whose library prints a line of its
 // own before SDL falls back to drawing nothing: an X server that cannot be
@@ -51,10 +88,9 @@ bool ShowsNothing(const char* driver)
 // Returns whether it chose the driver; SDL reads the choice only while it starts.
 bool HoldToX11(const DisplayLossGuard& reachable)
 {
-    const char* name = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (name == nullptr || *name == '\0' || (wayland != nullptr && *wayland != '\0'))
+    if (!IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"))
         return false;
+    const char* name = std::getenv("DISPLAY");
     if (!reachable.Connected())
         Fail("Video initialization failed", std::string("cannot open the X display '") + name + "'");
     setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -65,12 +101,18 @@ bool HoldToX11(const DisplayLossGuard& reachable)
 
 Display::Display(int w, int h, int d, const DisplayOptions& options)
 {
-    const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr && *std::getenv("SDL_VIDEODRIVER") != '\0';
+    const bool driverChosen = IsSet("SDL_VIDEODRIVER");
+    // Nothing names a display: SDL would probe Wayland, whose library prints
+    // a line of its own (about XDG_RUNTIME_DIR), and then fall back to a
+    // driver that shows nothing. Refused first, the one line is ours.
+    if (!driverChosen && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
+        Fail("Video initialization failed", NoDisplayReason());
     if (options.hostWindow != 0) {
         std::string problem;
         hostWindow = DisplayHostWindow::Open(options.hostWindow, problem);
         if (!hostWindow)
             Fail(problem.rfind("cannot open", 0) == 0 ? "Video initialization failed" : "Video mode set failed", problem);
+        DrawOnScreen(hostWindow->Screen());
         // SDL adopts the window instead of making its own; GL renders
         // straight into it, so a resize only needs a new viewport.
         setenv("SDL_WINDOWID", std::to_string(options.hostWindow).c_str(), 1);
@@ -82,6 +124,7 @@ Display::Display(int w, int h, int d, const DisplayOptions& options)
         // and absolute pointers (tablets, remote desktops, virtual machines)
         // would never move the "mouse". Warping works with both kinds.
         setenv("SDL_MOUSE_RELATIVE_MODE_WARP", "1", 0);
+        DrawOnScreen(DisplayHostWindow::DesktopScreen());
         // A mode other than the desktop's becomes a window of the desktop's
         // size that SDL scales the picture into, but only where a window
         // manager makes it full screen; with none (kiosks, bare sessions)
@@ -103,13 +146,8 @@ Display::Display(int w, int h, int d, const DisplayOptions& options)
     if (started < 0)
         Fail("Video initialization failed", SDL_GetError());
     char driver[32] = {};
-    if (!driverChosen && ShowsNothing(SDL_VideoDriverName(driver, sizeof driver))) {
-        const char* name = std::getenv("DISPLAY");
-        Fail("Video initialization failed",
-             std::string("no display to draw on (DISPLAY is ")
-                 + (name != nullptr ? "'" + std::string(name) + "'" : "not set")
-                 + "; set SDL_VIDEODRIVER to choose a video driver yourself)");
-    }
+    if (!driverChosen && ShowsNothing(SDL_VideoDriverName(driver, sizeof driver)))
+        Fail("Video initialization failed", NoDisplayReason());
     if (hostWindow) {
         width = hostWindow->Width();
         height = hostWindow->Height();
@@ -140,6 +178,7 @@ Display::Display(int w, int h, int d, const DisplayOptions& options)
 
 Display::~Display()
 {
+    smoothed.reset();
     SDL_Quit();
 }
 
@@ -160,8 +199,15 @@ void Display::OpenVideoMode(bool fullScreen, bool multisample)
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
     SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 1);
+    // Swaps wait for vertical blank where the driver allows it: no frame is
+    // drawn that the screen cannot show. Where it refuses (llvmpipe on Xvfb
+    // does; SDL then leaves the interval at 0 and says nothing), a hosted
+    // run is paced by its frame delay alone, and the program's own surface
+    // draws as fast as the swap returns.
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
 
-    if (multisample && SDL_SetVideoMode(width, height, 32, flags) != nullptr) {
+    const bool multisampled = multisample && SDL_SetVideoMode(width, height, 32, flags) != nullptr;
+    if (multisampled) {
         glEnable(GL_MULTISAMPLE);
     } else {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
@@ -173,8 +219,21 @@ void Display::OpenVideoMode(bool fullScreen, bool multisample)
             std::exit(1);
         }
     }
+    // A host's window has the visual the host chose, usually one without
+    // samples, so multisampling there needs a framebuffer of its own.
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    if (multisampled && hostWindow && sampleBuffers == 0)
+        smoothed = SmoothedFrame::Make(width, height, 4);
     SetGlState();
     Resize(width, height);
+}
+
+void Display::SwapBuffers()
+{
+    if (smoothed)
+        smoothed->Resolve();
+    SDL_GL_SwapBuffers();
 }
 
 void Display::SetGlState()
@@ -202,6 +261,8 @@ void Display::Resize(int w, int h)
 {
     if (h == 0)
         h = 1;
+    if (smoothed)
+        smoothed->Resize(w, h);
     const float aspect = static_cast<float>(w) / static_cast<float>(h);
     glViewport(0, 0, w, h);
     glMatrixMode(GL_PROJECTION);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DisplayHostWindow.h"
+#include "app/SmoothedFrame.h"
 #include "content/ScreenEdges.h"
 
 #include <functional>
@@ -38,7 +39,9 @@ public:
     // height pixels; (0, 0, 0) takes the desktop's current mode. Tries a
     // multisampled accelerated context first (unless the options say not to),
     // then a plain one. With a host window, draws into that window at its own
-    // size instead, with no grab and the cursor left alone.
+    // size instead, with no grab and the cursor left alone; multisampled
+    // through a framebuffer of its own when the host's visual has no samples
+    // (without one where the driver has no framebuffer objects).
     // SDL's off-screen fallback is refused when no display can be reached and
     // the user chose no SDL_VIDEODRIVER.
     // On failure it prints "Video initialization failed: ..." or "Video mode
@@ -54,6 +57,10 @@ public:
     // surface of w x h pixels (h 0 counts as 1) and recomputes the eye-space
     // ray through the bottom-left window corner. Leaves GL_MODELVIEW current.
     void Resize(int w, int h);
+
+    // Shows the frame drawn since the last call (SDL_GL_SwapBuffers), first
+    // resolving it from the framebuffer that smooths a host's window.
+    void SwapBuffers();
 
     // The x of the left screen edge and the y of the bottom screen edge at
     // eye-space depth d (negative: in front of the camera); their negations
@@ -74,6 +81,8 @@ private:
     void SetGlState();
 
     std::unique_ptr<DisplayHostWindow> hostWindow;
+    // Smooths the edges where the window's visual has no samples.
+    std::unique_ptr<SmoothedFrame> smoothed;
 
     ScreenEdges edges;
     int width = 0;

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -64,6 +65,7 @@ std::unique_ptr<DisplayHostWindow> DisplayHostWindow::Open(unsigned long window,
     }
     host->width = attributes.width;
     host->height = attributes.height;
+    host->screen = XScreenNumberOfScreen(attributes.screen);
     host->mapped = attributes.map_state == IsViewable;
     return host;
 }
@@ -82,6 +84,26 @@ unsigned long DisplayHostWindow::DesktopRootWindow()
     const unsigned long root = DefaultRootWindow(x);
     XCloseDisplay(x);
     return root;
+}
+
+int DisplayHostWindow::DesktopScreen()
+{
+    ::Display* x = XOpenDisplay(nullptr);
+    if (x == nullptr)
+        return 0;
+    const int screen = DefaultScreen(x);
+    XCloseDisplay(x);
+    return screen;
+}
+
+std::string DisplayNameForScreen(const std::string& name, int screen)
+{
+    const std::string::size_type colon = name.rfind(':');
+    if (colon == std::string::npos || colon + 1 >= name.size()
+        || !std::isdigit(static_cast<unsigned char>(name[colon + 1])))
+        return name;
+    const std::string::size_type dot = name.find('.', colon);
+    return name.substr(0, dot) + "." + std::to_string(screen);
 }
 
 bool DisplayHostWindow::DesktopHasWindowManager()

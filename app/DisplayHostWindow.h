@@ -27,12 +27,18 @@ public:
     // the display cannot be opened.
     static unsigned long DesktopRootWindow();
 
+    // The default screen of $DISPLAY (the number after its '.'); 0 when the
+    // display cannot be opened.
+    static int DesktopScreen();
+
     // Whether a window manager runs on $DISPLAY (one that announces itself
     // as the desktop standards ask); false when the display cannot be opened.
     static bool DesktopHasWindowManager();
 
     int Width() const { return width; }
     int Height() const { return height; }
+    // The number of the X screen the window is on.
+    int Screen() const { return screen; }
     // Mapped and not fully covered by other windows.
     bool Visible() const { return mapped && !obscured; }
     // Destroyed by its owner, or found missing by a failed request.
@@ -52,9 +58,14 @@ private:
     unsigned long window = 0;
     int width = 0;
     int height = 0;
+    int screen = 0;
     bool mapped = false;
     bool obscured = false;
     bool destroyed = false;
 };
+
+// The display name `name` (as in $DISPLAY: [host]:number[.screen]) with its
+// screen part set to `screen`; `name` unchanged when it has no ':number'.
+std::string DisplayNameForScreen(const std::string& name, int screen);
 
 }

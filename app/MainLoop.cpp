@@ -103,7 +103,7 @@ void RunMainLoop(SceneRoots& roots, const Settings& settings, Display& display, 
         }
         nextFrame = Clock::now() + delay;
         RenderFrame(roots, SDL_GetTicks());
-        SDL_GL_SwapBuffers();
+        display.SwapBuffers();
     }
 }
 

@@ -39,6 +39,8 @@ int RunSceneMode(const std::vector<std::string>& words)
         std::fprintf(stderr, "Tarnwood: %s\n", problem.c_str());
         return 2;
     }
+    if (!problem.empty())
+        std::fprintf(stderr, "Tarnwood: %s\n", problem.c_str());
     // Before SDL starts, so that SDL leaves these signals to the main loop.
     CatchStopSignals();
 
@@ -59,7 +61,7 @@ int RunSceneMode(const std::vector<std::string>& words)
     auto display = std::make_unique<Display>(settings->ModeWidth(), settings->ModeHeight(), settings->ModeDepth(),
                                              displayOptions);
     SceneRoots roots = BuildTreeScene(settings->Overlays(), display->Edges());
-    RunMainLoop(roots, *settings, *display, options.delayMicroseconds);
+    RunMainLoop(roots, *settings, *display, FrameDelay(options, hostWindow != 0));
     settings.reset();
     roots.worldRoot.reset();
     roots.overlayRoot.reset();

@@ -138,8 +138,11 @@ bool ChooseHostWindow(const SceneOptions& options, const char* environmentWindow
     if (environmentWindow != nullptr && *environmentWindow != '\0') {
         const std::optional<unsigned long> id = ParseWindowId(environmentWindow);
         if (!id) {
-            problem = std::string("XSCREENSAVER_WINDOW holds '") + environmentWindow + "', which is not a window id.";
-            return false;
+            problem = std::string("XSCREENSAVER_WINDOW holds '") + environmentWindow + "', which is not a window id";
+            // Only a host passes --root; without it the variable may be a
+            // leftover inherited from some parent, and the scene runs anyway.
+            problem += options.root ? "." : "; ignored.";
+            return !options.root;
         }
         window = *id;
         return true;
@@ -147,6 +150,13 @@ bool ChooseHostWindow(const SceneOptions& options, const char* environmentWindow
     if (options.root)
         window = rootWindow();
     return true;
+}
+
+long FrameDelay(const SceneOptions& options, bool hosted)
+{
+    if (options.delayMicroseconds)
+        return *options.delayMicroseconds;
+    return hosted ? kHostedFrameDelayMicroseconds : 0;
 }
 
 void PrintSceneUsage(std::ostream& out)
@@ -157,7 +167,8 @@ void PrintSceneUsage(std::ostream& out)
            "  --window-id ID      draw into the existing X window ID (decimal or 0x hex)\n"
            "  --root              draw into $XSCREENSAVER_WINDOW, or else the root window\n"
            "  --fps               show the frame rate (as showFrameRate=on)\n"
-           "  --delay MICROSECONDS  least time from one frame's start to the next (default 0)\n"
+           "  --delay MICROSECONDS  least time from one frame's start to the next (default\n"
+           "                      30000 in a host's window, else 0)\n"
            "  --set NAME=VALUE    change a setting for this run only (names and values as in\n"
            "                      config --help); may be given more than once\n"
            "  --no-multisample    skip multisampling (faster on machines without a GPU)\n"

@@ -19,8 +19,9 @@ struct SceneOptions {
     std::optional<unsigned long> windowId;
     // --root / -root: XSCREENSAVER_WINDOW when set, else the root window.
     bool root = false;
-    // Least time from the start of one frame to the start of the next.
-    long delayMicroseconds = 0;
+    // --delay: least time from the start of one frame to the start of the
+    // next; unset, FrameDelay decides.
+    std::optional<long> delayMicroseconds;
     // NAME=VALUE assignments from --set and --fps, in command-line order.
     std::vector<std::string> assignments;
     // --no-multisample: open the plain context at once.
@@ -51,10 +52,24 @@ Settings ApplySceneOptions(Settings fileSettings, const SceneOptions& options);
 // surface: --window-id, else (with --root or with nothing) the window in
 // XSCREENSAVER_WINDOW, else with --root the display's root window
 // (`rootWindow`, asked for only then). `environmentWindow` is the text of
-// XSCREENSAVER_WINDOW, or null when unset. Returns false with `problem` set
-// when the environment holds something that is not a window id.
+// XSCREENSAVER_WINDOW, or null when unset. When the environment holds
+// something that is not a window id: with --root returns false with
+// `problem` set; without it returns true with window 0 (full screen) and
+// `problem` set to a warning line. Otherwise `problem` is left alone.
 bool ChooseHostWindow(const SceneOptions& options, const char* environmentWindow, unsigned long (*rootWindow)(),
                       unsigned long& window, std::string& problem);
+
+// Least time between frame starts in a host's window when --delay is not
+// given. A host runs the saver for hours with nobody watching, on machines
+// whose driver may not wait for vertical blank; about 33 frames a second
+// keeps the slow motion smooth and, measured with llvmpipe, costs a fraction
+// of drawing flat out. The hosts' own GL programs pace themselves alike.
+inline constexpr long kHostedFrameDelayMicroseconds = 30000;
+
+// The least time between frame starts for this run: --delay when given,
+// else kHostedFrameDelayMicroseconds in a host's window (`hosted`) and 0
+// (as fast as the buffer swap allows) on the program's own surface.
+long FrameDelay(const SceneOptions& options, bool hosted);
 
 // The text of --help.
 void PrintSceneUsage(std::ostream& out);

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # CPU use of the scene player in a stand-in host window (400x300) on a private
-# Xvfb: with no delay, with --delay 30000 (the pacing hosts ask for), with
-# --delay 100000 (pacing that bites even where a busy machine holds the frame
-# rate below 33 per second), and with the host window unmapped; plus the time
-# from SIGTERM to the player's end.
+# Xvfb: with --delay 0 (drawing flat out, the reference), with no --delay (the
+# default pacing of a host's window), the same two without multisampling
+# (cheaper frames, where the default's cap bites harder), with --delay 100000 (pacing that bites
+# even where a busy machine holds the frame rate below 33 per second), and
+# with the host window unmapped; plus the time from SIGTERM to the player's
+# end. Xvfb's llvmpipe refuses to wait for vertical blank, so --delay 0 there
+# is what a machine whose driver does not wait would do.
 # Rounds alternate between the cases so that load on a shared machine hits
-# them alike; min and median are per case, ratios against "no delay".
+# them alike; min and median are per case, ratios against --delay 0.
 # Usage: bench/host-cpu.sh [BUILD_DIR] [ROUNDS] [SECONDS]
 set -euo pipefail
 build=${1:-build}
@@ -69,22 +72,25 @@ measure() {
 }
 
 for round in $(seq "$rounds"); do
-  measure no-delay
-  measure delay-30000 --delay 30000
+  measure delay-0 --delay 0
+  measure default
+  measure delay-0-plain --delay 0 --no-multisample
+  measure default-plain --no-multisample
   measure delay-100000 --delay 100000
-  measure unmapped
+  measure unmapped --delay 0
 done
 
 stats() {  # case column -> "min median"
   awk -v c="$1" -v k="$2" '$1 == c {print $k}' "$work/results" | sort -n |
     awk '{v[NR] = $1} END {printf "%d %d", v[1], v[int((NR + 1) / 2)]}'
 }
-read -r base_min base_median <<< "$(stats no-delay 2)"
+read -r base_min base_median <<< "$(stats delay-0 2)"
 echo "CPU use of one core, ${rounds} alternating rounds of ${seconds} s, 400x300 stand-in window:"
-for case in no-delay delay-30000 delay-100000 unmapped; do
+for case in delay-0 default delay-0-plain default-plain delay-100000 unmapped; do
   read -r min median <<< "$(stats "$case" 2)"
-  ratio=$(awk -v m="$median" -v b="$base_median" 'BEGIN { if (b > 0) printf "%.2f", m / b; else print "n/a" }')
-  printf "  %-12s min %3d%%  median %3d%%  (median / no-delay median: %s)\n" "$case" "$min" "$median" "$ratio"
+  ratio() { awk -v m="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", m / b; else print "n/a" }'; }
+  printf "  %-13s min %3d%%  median %3d%%  (to delay-0: min %s, median %s)\n" "$case" "$min" "$median" \
+    "$(ratio "$min" "$base_min")" "$(ratio "$median" "$base_median")"
 done
 read -r min median <<< "$(awk '{print $3}' "$work/results" | sort -n | awk '{v[NR] = $1} END {printf "%d %d", v[1], v[int((NR + 1) / 2)]}')"
 echo "SIGTERM to exit: min ${min} ms, median ${median} ms over all runs"

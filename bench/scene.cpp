@@ -1,7 +1,7 @@
 // Frame cost, heap allocations and start-up of the real scene, each next to
 // the bare clear + swap loop measured in the same run.
 //
-//   bench_scene frames [--rounds R] [--frames K] [--no-multisample]
+//   bench_scene frames [--rounds R] [--frames K] [--no-multisample] [--window-id ID]
 //     R alternating rounds of K bare frames and K scene frames (after the
 //     delayed model has joined); prints CPU and wall milliseconds per frame,
 //     min and median over the rounds, their ratios, and the heap allocations
@@ -207,6 +207,9 @@ struct Options {
     int rounds = 5;
     int frames = 20;
     bool multisample = true;
+    // A host's window to draw into, as a screensaver host gives it; 0 for
+    // the program's own full-screen surface.
+    unsigned long hostWindow = 0;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -220,6 +223,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.multisample = false;
         else if (arg == "--rounds" && i + 1 < argc)
             options.rounds = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--window-id" && i + 1 < argc)
+            options.hostWindow = std::strtoul(argv[++i], nullptr, 0);
         else if (arg == "--frames" && i + 1 < argc)
             options.frames = std::max(1, std::atoi(argv[++i]));
         else if (arg == "bare" || arg == "scene")
@@ -233,10 +238,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
 }
 
 // The display as the scene mode opens it, with or without multisampling.
-std::unique_ptr<Display> OpenDisplay(bool multisample, std::function<void()> videoStarted = {})
+std::unique_ptr<Display> OpenDisplay(bool multisample, std::function<void()> videoStarted = {}, unsigned long hostWindow = 0)
 {
     DisplayOptions options;
     options.multisample = multisample;
+    options.hostWindow = hostWindow;
     options.videoStarted = std::move(videoStarted);
     return std::make_unique<Display>(0, 0, 0, options);
 }
@@ -247,11 +253,11 @@ void DrainEvents()
     while (SDL_PollEvent(&event)) {}
 }
 
-void BareFrame()
+void BareFrame(Display& display)
 {
     DrainEvents();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    SDL_GL_SwapBuffers();
+    display.SwapBuffers();
 }
 
 int NodeCount(const SceneNode& node)
@@ -299,7 +305,7 @@ Stats Summarise(std::vector<double> values)
 int RunFrames(const Options& options)
 {
     Prepare();
-    auto display = OpenDisplay(options.multisample);
+    auto display = OpenDisplay(options.multisample, {}, options.hostWindow);
     SceneRoots roots = BuildTreeScene(Settings{}.Overlays(), display->Edges());
 
     // Reach the steady scene cheaply: everything past the first frame is
@@ -316,8 +322,8 @@ int RunFrames(const Options& options)
     for (int i = 0; i < 30; ++i) {
         tick += 16;
         RenderFrame(roots, tick);
-        SDL_GL_SwapBuffers();
-        BareFrame();
+        display->SwapBuffers();
+        BareFrame(*display);
     }
 
     std::vector<double> bareCpu, sceneCpu, bareWall, sceneWall;
@@ -328,7 +334,7 @@ int RunFrames(const Options& options)
         double wall = WallSeconds();
         for (int i = 0; i < options.frames; ++i) {
             const long before = allocations.load();
-            BareFrame();
+            BareFrame(*display);
             bareAllocations += allocations.load() - before;
             ++bareFrames;
         }
@@ -343,7 +349,7 @@ int RunFrames(const Options& options)
             DrainEvents();
             tick += 16;
             RenderFrame(roots, tick);
-            SDL_GL_SwapBuffers();
+            display->SwapBuffers();
             const long made = allocations.load() - before;
             if (NodeCount(roots) > nodesBefore) {
                 nodeAllocations += made;
@@ -374,7 +380,7 @@ int RunFrames(const Options& options)
         DrainEvents();
         tick += 16;
         RenderFrame(roots, tick);
-        SDL_GL_SwapBuffers();
+        display->SwapBuffers();
         attributing = false;
         if (NodeCount(roots) > nodesBefore) {
             nodeFramesByProgram += byCaller[kProgram].load() - before[kProgram];
@@ -440,9 +446,9 @@ int RunStartup(const Options& options)
         roots = BuildTreeScene(Settings{}.Overlays(), display->Edges());
         built = WallSeconds();
         RenderFrame(roots, SDL_GetTicks());
-        SDL_GL_SwapBuffers();
+        display->SwapBuffers();
     } else {
-        BareFrame();
+        BareFrame(*display);
     }
     const double elapsed = WallSeconds() - start;
     std::printf("startup %s %.2f ms", options.variant.c_str(), elapsed * 1000.0);
@@ -464,7 +470,7 @@ int main(int argc, char** argv)
     tarnwood::Options options;
     if (!tarnwood::ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: bench_scene frames [--rounds R] [--frames K] [--no-multisample]\n"
+                     "usage: bench_scene frames [--rounds R] [--frames K] [--no-multisample] [--window-id ID]\n"
                      "       bench_scene startup bare|scene [--no-multisample]\n");
         return 2;
     }

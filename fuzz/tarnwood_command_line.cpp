@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return 0;
     }
-    if (options.delayMicroseconds < 0)
+    if (FrameDelay(options, true) < 0 || FrameDelay(options, false) < 0)
         std::abort();
     ApplySceneOptions(Settings(), options);
     // The last word doubles as the host's XSCREENSAVER_WINDOW.

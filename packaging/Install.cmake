@@ -6,6 +6,7 @@
 #                                          links into the install directory
 #   <prefix>/libexec/xscreensaver/tarnwood the xscreensaver hack (a link to the player)
 #   <prefix>/share/xscreensaver/config/tarnwood.xml  its settings description
+#   <prefix>/share/applications/screensavers/tarnwood.desktop  MATE's entry
 #   manual pages, the README and the screenshots
 # The links are relative, so a DESTDIR staging tree or a relocated prefix
 # keeps working; the programs find their install directory through the
@@ -66,6 +67,12 @@ install(CODE "
 
 install(FILES ${TARNWOOD_PACKAGING_DIR}/tarnwood.xml
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/xscreensaver/config)
+# MATE's screensaver lists the entries of applications/screensavers/ under
+# the id screensavers-tarnwood, but runs only programs inside its own known
+# folders, /usr/libexec/xscreensaver among them: the entry names the hack
+# there whatever the prefix, and TryExec hides it where that is missing.
+install(FILES ${TARNWOOD_PACKAGING_DIR}/tarnwood.desktop
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications/screensavers)
 
 # Manual pages, compressed as Debian keeps them.
 set(TARNWOOD_MAN_PAGES tarnwood.6 tarnwood-config.1 tarnwood-pak.1 tarnwood-snapshot.1)
@@ -115,7 +122,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # whose shim provides that name.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libsdl1.2-compat-shim)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xscreensaver)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS xsecurelock)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xsecurelock, mate-screensaver")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${TARNWOOD_PACKAGING_DIR}/debian/postinst

@@ -12,7 +12,7 @@ packages=(
   libgtk-3-dev
   xvfb xauth xdotool x11-utils imagemagick
   libxml2-utils dpkg-dev file
-  xscreensaver
+  xscreensaver mate-screensaver xsecurelock dbus dbus-x11 desktop-file-utils
   clang libclang-rt-14-dev
   clang-format
 )

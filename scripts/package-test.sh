@@ -50,6 +50,7 @@ cat > "$work/expected" <<'LIST'
 /usr/lib/tarnwood/tarnwood-snapshot
 /usr/lib/tarnwood/utils.pak
 /usr/libexec/xscreensaver/tarnwood
+/usr/share/applications/screensavers/tarnwood.desktop
 /usr/share/doc/tarnwood/README.md
 /usr/share/man/man1/tarnwood-config.1.gz
 /usr/share/man/man1/tarnwood-pak.1.gz

@@ -1,5 +1,6 @@
 #include "app/Display.h"
 #include "support/ChildProcess.h"
+#include "support/StandInWindow.h"
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
@@ -99,12 +100,82 @@ TEST_F(DisplayOnScreen, TableModeOpensThatSize)
     EXPECT_EQ(viewport[3], 480);
 }
 
+// A host's window has the visual the host chose, without samples; smooth
+// edges there come from a framebuffer of the player's own, resolved into the
+// window at each swap. Off, the window's own buffer is drawn into directly.
+TEST_F(DisplayOnScreen, HostWindowIsSmoothedThroughAFramebufferOfItsOwnWhenAskedTo)
+{
+    for (const bool multisample : {true, false}) {
+        SCOPED_TRACE(multisample ? "multisample" : "no multisample");
+        test::StandInWindow window(server.Display(), 160, 120);
+        ASSERT_TRUE(window.Ok());
+        DisplayOptions options;
+        options.hostWindow = std::stoul(window.DecimalId());
+        options.multisample = multisample;
+        {
+            Display display(0, 0, 0, options);
+            GLint sampleBuffers = -1;
+            glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+            EXPECT_EQ(sampleBuffers, multisample ? 1 : 0);
+            // A white triangle with a long slanted edge on black, drawn flat.
+            glDisable(GL_TEXTURE_2D);
+            glDisable(GL_DEPTH_TEST);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glColor3f(1.0f, 1.0f, 1.0f);
+            glBegin(GL_TRIANGLES);
+            glVertex2f(-0.9f, -0.9f);
+            glVertex2f(0.9f, -0.7f);
+            glVertex2f(-0.7f, 0.9f);
+            glEnd();
+            display.SwapBuffers();
+            glFinish();
+            const test::Picture shown = window.Capture();
+            ASSERT_EQ(shown.width, 160);
+            // Pixels that the edge crosses are grey only when smoothed.
+            const double grey = shown.Share(0.0, 0.0, 1.0, 1.0,
+                                            [](int r, int g, int b) { return r == g && g == b && r > 20 && r < 235; });
+            EXPECT_GT(shown.Share(0.0, 0.0, 1.0, 1.0, test::White), 0.3);
+            if (multisample)
+                EXPECT_GT(grey, 0.01);
+            else
+                EXPECT_EQ(grey, 0.0);
+        }
+        for (const char* variable : {"SDL_WINDOWID", "SDL_VIDEO_FOREIGN_WINDOW_OPENGL", "SDL12COMPAT_OPENGL_SCALING"})
+            unsetenv(variable);
+    }
+}
+
 TEST_F(DisplayOnScreen, VideoInitialisationFailurePrintsTheMessageAndExitsWithOne)
 {
     test::ChildProcess tarnwood({TARNWOOD_INSTALL_DIR "/Tarnwood"}, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", "\x01unset"}});
     EXPECT_EQ(tarnwood.Wait(20000), 1);
     EXPECT_EQ(tarnwood.Stderr().rfind("Video initialization failed: ", 0), 0u) << tarnwood.Stderr();
     EXPECT_EQ(tarnwood.Stderr().back(), '\n');
+}
+
+// The player sets the screen part of DISPLAY to the screen it must draw on.
+TEST(DisplayName, ScreenPartIsSetOrReplacedAndOtherTextKept)
+{
+    const struct {
+        const char* name;
+        int screen;
+        const char* expected;
+    } cases[] = {
+        {":47", 1, ":47.1"},
+        {":47.0", 1, ":47.1"},
+        {":47.1", 0, ":47.0"},
+        {"host:10.0", 2, "host:10.2"},
+        {"[::1]:3", 1, "[::1]:3.1"},
+        {"unix:0.1", 0, "unix:0.0"},
+        {"no-number:", 1, "no-number:"},
+        {"garbage", 1, "garbage"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DisplayNameForScreen(c.name, c.screen), c.expected) << c.name;
 }
 
 }

@@ -2,6 +2,7 @@
 #include "support/Picture.h"
 #include "support/StandInWindow.h"
 #include "support/TempDir.h"
+#include "support/WindowPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -293,6 +294,63 @@ TEST_F(HostWindow, WindowThatDoesNotExistIsReportedWithExitCodeOne)
     Start({"--window-id", missing});
     EXPECT_EQ(player->Wait(20000), 1);
     EXPECT_NE(player->Stderr().find("there is no X window " + missing), std::string::npos) << player->Stderr();
+}
+
+// An X server of two screens, as xscreensaver sees it with two monitors
+// on separate screens: the player draws on screen 1 whether DISPLAY names
+// it or only the window given to it lies there.
+TEST(SecondScreen, PlayerDrawsOnTheScreenThatItsDisplayOrItsWindowIsOn)
+{
+    XvfbServer server(800, 600, false, "640x480");
+    ASSERT_TRUE(server.Ok());
+    const std::string screen1 = server.Display() + ".1";
+    TempDir config;
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string sanitizer = (asan != nullptr ? std::string(asan) + ":" : std::string()) + "detect_leaks=0";
+    struct Case {
+        const char* what;
+        std::string display;
+        std::vector<std::string> arguments;
+        std::string environmentWindow;
+    };
+    const Case cases[] = {
+        {"full screen with DISPLAY naming screen 1", screen1, {}, "\x01unset"},
+        {"--window-id of a window on screen 1, DISPLAY naming screen 0", server.Display(), {"--window-id", "HEX"}, "\x01unset"},
+        {"--root with the window in XSCREENSAVER_WINDOW, DISPLAY naming screen 1", screen1, {"--root"}, "DECIMAL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A black window for each case, so that each has to draw anew.
+        StandInWindow window(screen1);
+        ASSERT_TRUE(window.Ok());
+        auto named = [&](const std::string& word) {
+            return word == "HEX" ? window.HexId() : word == "DECIMAL" ? window.DecimalId() : word;
+        };
+        std::vector<std::string> arguments{TARNWOOD_INSTALL_DIR "/Tarnwood"};
+        for (const std::string& word : c.arguments)
+            arguments.push_back(named(word));
+        ChildProcess player(arguments,
+                            {{"DISPLAY", c.display},
+                             {"XSCREENSAVER_WINDOW", named(c.environmentWindow)},
+                             {"XDG_CONFIG_DIRS", config.Path().string()},
+                             {"ASAN_OPTIONS", sanitizer}});
+        const bool fullScreen = c.arguments.empty();
+        bool scene = false;
+        // Generous: under the sanitizers, beside other tests, the first
+        // frame has taken more than half a minute.
+        const auto deadline = Clock::now() + std::chrono::seconds(90);
+        while (!scene && player.Running() && Clock::now() < deadline) {
+            scene = fullScreen ? ShowsTheScene(test::ScreenPicture(screen1), 640, 480)
+                               : ShowsTheScene(window.Capture(), 400, 300);
+            if (!scene)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(scene) << player.Stderr();
+        EXPECT_LT(test::ScreenPicture(server.Display()).Share(0.0, 0.0, 1.0, 1.0, NotBlack), 0.001)
+            << "the player drew on screen 0";
+        kill(player.Pid(), SIGTERM);
+        EXPECT_EQ(player.Wait(10000), 0) << player.Stderr();
+    }
 }
 
 }

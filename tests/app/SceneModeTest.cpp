@@ -46,9 +46,10 @@ protected:
         arguments.insert(arguments.begin(), TARNWOOD_INSTALL_DIR "/Tarnwood");
         // In the sanitizer build the leak scan at exit would count against
         // the time to end; the player's own objects are leak-checked in-process.
-        environment.insert(environment.begin(), {{"DISPLAY", server.Display()},
-                                                 {"XDG_CONFIG_DIRS", config.Path().string()},
-                                                 {"ASAN_OPTIONS", SanitizerOptions("detect_leaks=0")}});
+        environment.insert(environment.begin(),
+                           {{"DISPLAY", server.Display()},
+                            {"XDG_CONFIG_DIRS", config.Path().string()},
+                            {"ASAN_OPTIONS", SanitizerOptions("detect_leaks=0")}});
         player = std::make_unique<ChildProcess>(arguments, environment);
     }
 
@@ -254,6 +255,21 @@ TEST_F(ScenePlayer, SmallerModeShowsClockAndCalendarWholeInTheirCorners)
     EXPECT_EQ(player->Wait(10000), 0);
 }
 
+// Only a host passes --root; without it, an XSCREENSAVER_WINDOW inherited
+// from some parent must not keep the scene from running.
+TEST_F(ScenePlayer, LeftoverHostWindowVariableIsIgnoredWithOneWarningUnlessAHostAsksForIt)
+{
+    Start({}, {}, {{"XSCREENSAVER_WINDOW", "garbage"}});
+    EXPECT_TRUE(WaitForScreen(ShowsTheTree)) << player->Stderr();
+    kill(player->Pid(), SIGTERM);
+    EXPECT_EQ(player->Wait(10000), 0);
+    EXPECT_EQ(player->Stderr(), "Tarnwood: XSCREENSAVER_WINDOW holds 'garbage', which is not a window id; ignored.\n");
+
+    Start({}, {"--root"}, {{"XSCREENSAVER_WINDOW", "garbage"}});
+    EXPECT_EQ(player->Wait(20000), 2);
+    EXPECT_EQ(player->Stderr(), "Tarnwood: XSCREENSAVER_WINDOW holds 'garbage', which is not a window id.\n");
+}
+
 TEST_F(ScenePlayer, SetAndFpsOverrideTheFileForOneRunAndWriteNothing)
 {
     // The file shows the clock and no calendar.
@@ -297,14 +313,22 @@ TEST(SceneCommandLine, HelpVersionAndBadOptionsEndAtOnceWithTheirCodes)
     }
 }
 
-// SDL would fall back to an invisible off-screen driver; the player refuses.
-TEST(SceneCommandLine, NoDisplayEndsWithTheVideoMessageAndExitCodeOne)
+// SDL would fall back to an invisible off-screen driver; the player refuses,
+// before any library it loads can print lines of its own (the Wayland
+// client's about XDG_RUNTIME_DIR among them).
+TEST(SceneCommandLine, NoDisplayEndsWithTheVideoMessageAloneAndExitCodeOne)
 {
     for (const char* hostWindow : {"\x01unset", "0x400001"}) {
         ChildProcess run({TARNWOOD_INSTALL_DIR "/Tarnwood"},
-                         {{"DISPLAY", "\x01unset"}, {"SDL_VIDEODRIVER", "\x01unset"}, {"XSCREENSAVER_WINDOW", hostWindow}});
+                         {{"DISPLAY", "\x01unset"},
+                          {"WAYLAND_DISPLAY", "\x01unset"},
+                          {"XDG_RUNTIME_DIR", "\x01unset"},
+                          {"SDL_VIDEODRIVER", "\x01unset"},
+                          {"XSCREENSAVER_WINDOW", hostWindow}});
         EXPECT_EQ(run.Wait(20000), 1) << hostWindow;
-        EXPECT_NE(run.Stderr().find("Video initialization failed: "), std::string::npos) << run.Stderr();
+        const std::string err = run.Stderr();
+        EXPECT_EQ(err.rfind("Video initialization failed: ", 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
 }
 

@@ -29,7 +29,7 @@ TEST(SceneOptions, ReadsHostAndUserOptionsInAnyOrderAndLeavesOtherWordsAlone)
 
     SceneOptions none;
     ASSERT_TRUE(ParseSceneOptions({}, none, problem));
-    EXPECT_EQ(none.delayMicroseconds, 0);
+    EXPECT_FALSE(none.delayMicroseconds.has_value());
     EXPECT_TRUE(none.multisample);
     EXPECT_FALSE(none.windowId.has_value());
 }
@@ -87,6 +87,29 @@ TEST(SceneOptions, AssignmentsOverrideTheFileSettingsInOrderAndRefusalsChangeNot
     EXPECT_EQ(kept, file);
 }
 
+// Hosts run the saver for hours unwatched: paced unless told otherwise. The
+// program's own surface draws as fast as the buffer swap allows.
+TEST(SceneOptions, FrameDelayIsTheOptionElseTheHostedDefaultInAHostsWindowOnly)
+{
+    std::string problem;
+    const struct {
+        std::vector<std::string> words;
+        bool hosted;
+        long delay;
+    } cases[] = {
+        {{}, true, kHostedFrameDelayMicroseconds},
+        {{}, false, 0},
+        {{"--delay", "0"}, true, 0},
+        {{"--delay", "100000"}, true, 100000},
+        {{"--delay=5000"}, false, 5000},
+    };
+    for (const auto& c : cases) {
+        SceneOptions options;
+        ASSERT_TRUE(ParseSceneOptions(c.words, options, problem)) << problem;
+        EXPECT_EQ(FrameDelay(options, c.hosted), c.delay) << c.words.size() << " words, hosted " << c.hosted;
+    }
+}
+
 unsigned long FakeRoot()
 {
     return 0x2a3;
@@ -124,6 +147,13 @@ TEST(SceneOptions, HostWindowComesFromTheOptionThenTheEnvironmentThenTheRoot)
     std::string problem;
     EXPECT_FALSE(ChooseHostWindow(root, "screen0", FakeRoot, window, problem));
     EXPECT_EQ(problem, "XSCREENSAVER_WINDOW holds 'screen0', which is not a window id.");
+    // Without a host's option, a leftover value inherited from some parent
+    // only earns a warning: the scene runs full screen.
+    window = 99;
+    problem.clear();
+    EXPECT_TRUE(ChooseHostWindow(plain, "screen0", FakeRoot, window, problem));
+    EXPECT_EQ(window, 0UL);
+    EXPECT_EQ(problem, "XSCREENSAVER_WINDOW holds 'screen0', which is not a window id; ignored.");
 }
 
 }

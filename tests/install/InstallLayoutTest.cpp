@@ -42,6 +42,7 @@ constexpr InstalledPath kInstalledPaths[] = {
     {"/usr/bin/tarnwood-snapshot", "/usr/lib/tarnwood/tarnwood-snapshot", true},
     {"/usr/libexec/xscreensaver/tarnwood", "/usr/lib/tarnwood/Tarnwood", true},
     {"/usr/share/xscreensaver/config/tarnwood.xml", nullptr, false},
+    {"/usr/share/applications/screensavers/tarnwood.desktop", nullptr, false},
     {"/usr/share/man/man6/tarnwood.6.gz", nullptr, false},
     {"/usr/share/man/man1/tarnwood-config.1.gz", nullptr, false},
     {"/usr/share/man/man1/tarnwood-pak.1.gz", nullptr, false},
@@ -153,6 +154,24 @@ TEST(XscreensaverDescription, IsWellFormedAndNamesTheInstalledHack)
     const std::string name = XPathString(xml, "/screensaver/@name");
     EXPECT_TRUE(fs::exists(installed.Staged("/usr/libexec/xscreensaver/" + name))) << "no hack named '" << name << "'";
     EXPECT_EQ(XPathString(xml, "/screensaver/command/@arg"), "--root");
+}
+
+// MATE's screensaver lists the entry as theme screensavers-tarnwood and runs
+// its Exec line only from its own known folders.
+TEST(MateDesktopEntry, ValidatesAndRunsTheInstalledHackAsAHost)
+{
+    Installation installed;
+    ASSERT_TRUE(installed.Ok()) << installed.Log();
+    const std::string entry = installed.Staged("/usr/share/applications/screensavers/tarnwood.desktop");
+    if (fs::exists("/usr/bin/desktop-file-validate")) {
+        ChildProcess validate({"/usr/bin/desktop-file-validate", entry});
+        ASSERT_EQ(validate.Wait(30000), 0) << validate.Stdout() << validate.Stderr();
+        EXPECT_EQ(validate.Stdout().find("error"), std::string::npos) << validate.Stdout();
+    }
+    const std::string text = ReadFileBytes(entry);
+    EXPECT_NE(text.find("\nExec=/usr/libexec/xscreensaver/tarnwood --root\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nCategories=Screensaver;\n"), std::string::npos) << text;
+    EXPECT_TRUE(fs::exists(installed.Staged("/usr/libexec/xscreensaver/tarnwood")));
 }
 
 }

@@ -131,11 +131,23 @@ std::string ChildProcess::Stderr() const
     return Slurp(errPath);
 }
 
-XvfbServer::XvfbServer(int width, int height, bool anyClient)
+XvfbServer::XvfbServer(int width, int height, bool anyClient, const std::string& secondScreen)
 {
     int fds[2];
     if (pipe(fds) != 0)
         return;
+    std::vector<std::string> words{
+        "Xvfb",      "-displayfd", std::to_string(fds[1]),
+        "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+        "-nolisten", "tcp",        "-noreset"};
+    if (!secondScreen.empty())
+        words.insert(words.end(), {"-screen", "1", secondScreen + "x24"});
+    if (anyClient)
+        words.push_back("-ac");
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
     pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -143,14 +155,7 @@ XvfbServer::XvfbServer(int width, int height, bool anyClient)
         dup2(null, 0);
         dup2(null, 1);
         dup2(null, 2);
-        std::string fd = std::to_string(fds[1]);
-        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        if (anyClient)
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   "-noreset", "-ac", static_cast<char*>(nullptr));
-        else
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
+        execvp("Xvfb", argv.data());
         _exit(127);
     }
     close(fds[1]);

@@ -41,8 +41,9 @@ private:
 // keyboard focus and full-screen grabs never cross between tests.
 class XvfbServer {
 public:
-    // With `anyClient`, clients of other users may connect too (-ac).
-    explicit XvfbServer(int width = 1024, int height = 768, bool anyClient = false);
+    // With `anyClient`, clients of other users may connect too (-ac). A
+    // `secondScreen` such as "640x480" adds screen 1 of that size.
+    explicit XvfbServer(int width = 1024, int height = 768, bool anyClient = false, const std::string& secondScreen = {});
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

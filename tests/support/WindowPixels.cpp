@@ -37,4 +37,27 @@ std::vector<std::uint32_t> ReadWindowPixels(Display* display, unsigned long wind
     return pixels;
 }
 
+Picture ScreenPicture(const std::string& displayName)
+{
+    Picture picture;
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (display == nullptr)
+        return picture;
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    const std::vector<std::uint32_t> pixels = ReadWindowPixels(display, DefaultRootWindow(display), width, height);
+    XCloseDisplay(display);
+    if (pixels.empty())
+        return picture;
+    picture.width = width;
+    picture.height = height;
+    picture.rgb.reserve(pixels.size() * 3);
+    for (const std::uint32_t pixel : pixels) {
+        picture.rgb.push_back(static_cast<char>(pixel >> 16));
+        picture.rgb.push_back(static_cast<char>(pixel >> 8));
+        picture.rgb.push_back(static_cast<char>(pixel));
+    }
+    return picture;
+}
+
 }
