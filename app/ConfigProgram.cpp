@@ -1,8 +1,11 @@
 #include "app/ConfigProgram.h"
 
+#include "app/SceneOptions.h"
 #include "app/SettingAssignment.h"
 #include "app/Settings.h"
 #include "app/SettingsWriter.h"
+
+#include <algorithm>
 
 namespace tarnwood {
 
@@ -47,17 +50,27 @@ void ShowSettings(const Settings& settings, std::ostream& out)
         << DisplayModeText(settings.displayMode) << "\n";
 }
 
-void ShowUsage(std::ostream& out)
+// `name` is the one the program was started by: tarnwood-config when
+// installed, config in the install directory.
+void ShowUsage(std::ostream& out, const std::string& name)
 {
+    const std::string pad(std::max<std::size_t>(name.size(), 6) - 6, ' ');
     out << "Usage:\n"
-           "  config                              the settings dialog (with an X display), else --list\n"
-           "  config --list                       show the settings in effect and the file that holds them\n"
-           "  config --dialog                     the settings dialog\n"
-           "  config --set NAME=VALUE [...]       change your own settings, keep the others\n"
-           "  config --reset                      remove your own settings: the machine-wide ones apply again\n"
-           "  config --system --set|--reset|...   the same for the machine-wide settings of every user\n"
-           "                                      (administrators; --reset writes the defaults)\n"
-           "  config --help                       show this help\n"
+        << "  " << name << "                              " << pad
+        << "the settings dialog (with an X display), else --list\n"
+        << "  " << name << " --list                       " << pad
+        << "show the settings in effect and the file that holds them\n"
+        << "  " << name << " --dialog                     " << pad << "the settings dialog\n"
+        << "  " << name << " --set NAME=VALUE [...]       " << pad << "change your own settings, keep the others\n"
+        << "  " << name << " --reset                      " << pad
+        << "remove your own settings: the machine-wide ones apply again\n"
+        << "  " << name << " --system --set|--reset|...   " << pad
+        << "the same for the machine-wide settings of every user\n"
+        << "  " << std::string(name.size(), ' ') << "                             " << pad
+        << "(administrators; --reset writes the defaults)\n"
+        << "  " << name << " --help                       " << pad << "show this help\n"
+        << "  " << name << " --version                    " << pad
+        << "show the version\n"
            "\n"
            "Your own settings file wins when it exists; else the machine-wide one applies; else the defaults.\n"
            "\n"
@@ -69,10 +82,15 @@ void ShowUsage(std::ostream& out)
     for (int index = 1; index < kModeCount; ++index)
         out << "                     " << index << " or " << kVideoModes[index].width << "x"
             << kVideoModes[index].height << "\n";
-    out << "\nExample: config --set showClock=on analogClock=on displayMode=1024x768\n";
+    out << "\nExample: " << name << " --set showClock=on analogClock=on displayMode=1024x768\n";
 }
 
-void ShowListing(const SettingsLocations& locations, SettingsScope scope, std::ostream& out)
+void ShowVersion(std::ostream& out, const std::string& name)
+{
+    out << name << " (Tarnwood) " << kTarnwoodVersion << "\n";
+}
+
+void ShowListing(const SettingsLocations& locations, SettingsScope scope, const std::string& name, std::ostream& out)
 {
     const std::string path = scope == SettingsScope::User ? locations.Effective() : locations.machine;
     bool found = false;
@@ -89,20 +107,21 @@ void ShowListing(const SettingsLocations& locations, SettingsScope scope, std::o
         out << "Tarnwood settings in effect: the defaults; there is no settings file yet (yours would be "
             << locations.user << ", the machine-wide one " << path << "):\n";
     ShowSettings(settings, out);
-    out << "\nChange them with: config" << (scope == SettingsScope::Machine ? " --system" : "")
-        << " --set NAME=VALUE [...]   (config --help lists names and values)\n";
+    out << "\nChange them with: " << name << (scope == SettingsScope::Machine ? " --system" : "")
+        << " --set NAME=VALUE [...]   (" << name << " --help lists names and values)\n";
 }
 
-int ReportFailure(const std::string& path, SettingsScope scope, const WriteFailure& failure, std::ostream& err)
+int ReportFailure(const std::string& path, SettingsScope scope, const WriteFailure& failure, const std::string& name,
+                  std::ostream& err)
 {
-    err << "config: " << DescribeWriteFailure(path, scope, failure);
+    err << name << ": " << DescribeWriteFailure(path, scope, failure);
     return 1;
 }
 
 }
 
 int RunConfigProgram(const std::vector<std::string>& arguments, const SettingsLocations& locations, std::ostream& out,
-                     std::ostream& err, SettingsDialog dialog)
+                     std::ostream& err, SettingsDialog dialog, const std::string& name)
 {
     SettingsScope scope = SettingsScope::User;
     std::vector<std::string> words;
@@ -122,52 +141,60 @@ int RunConfigProgram(const std::vector<std::string>& arguments, const SettingsLo
     }
     if (command.empty() || command == "--list") {
         if (words.size() > 1) {
-            err << "config: --list takes no values. Run config --help for the usage.\n";
+            err << name << ": --list takes no values. Run " << name << " --help for the usage.\n";
             return 2;
         }
-        ShowListing(locations, scope, out);
+        ShowListing(locations, scope, name, out);
         return 0;
     }
     if (command == "--help" || command == "-h") {
-        ShowUsage(out);
+        ShowUsage(out, name);
+        return 0;
+    }
+    if (command == "--version") {
+        ShowVersion(out, name);
         return 0;
     }
     if (command == "--dialog") {
         if (words.size() > 1) {
-            err << "config: --dialog takes no values. Run config --help for the usage.\n";
+            err << name << ": --dialog takes no values. Run " << name << " --help for the usage.\n";
             return 2;
         }
         if (dialog == nullptr) {
-            err << "config: this config was built without its settings dialog (it needs GTK 3); "
-                   "use config --set instead.\n";
+            err << name << ": this " << name
+                << " was built without its settings dialog (it needs GTK 3); "
+                   "use "
+                << name << " --set instead.\n";
             return 1;
         }
         const int code = dialog(locations, scope == SettingsScope::Machine, err);
         if (code == kNoDialog) {
-            err << "config: cannot open the settings dialog: there is no X display (is DISPLAY set?); "
-                   "use config --set instead.\n";
+            err << name
+                << ": cannot open the settings dialog: there is no X display (is DISPLAY set?); "
+                   "use "
+                << name << " --set instead.\n";
             return 1;
         }
         return code;
     }
     if (command == "--reset") {
         if (words.size() > 1) {
-            err << "config: --reset takes no values. Run config --help for the usage.\n";
+            err << name << ": --reset takes no values. Run " << name << " --help for the usage.\n";
             return 2;
         }
         WriteFailure failure;
         if (!ResetSettings(locations, scope, failure))
-            return ReportFailure(target, scope, failure, err);
+            return ReportFailure(target, scope, failure, name, err);
         if (scope == SettingsScope::User)
             out << "Removed your own settings (" << target << ").\n";
         else
             out << "Saved the defaults in " << target << ".\n";
-        ShowListing(locations, scope, out);
+        ShowListing(locations, scope, name, out);
         return 0;
     }
     if (command == "--set") {
         if (words.size() < 2) {
-            err << "config: --set needs at least one NAME=VALUE. Run config --help for the usage.\n";
+            err << name << ": --set needs at least one NAME=VALUE. Run " << name << " --help for the usage.\n";
             return 2;
         }
         // Every assignment is checked before anything is written.
@@ -175,7 +202,7 @@ int RunConfigProgram(const std::vector<std::string>& arguments, const SettingsLo
         for (std::size_t i = 1; i < words.size(); ++i) {
             std::string problem;
             if (!ApplySettingAssignment(words[i], probe, problem)) {
-                err << "config: " << problem << "\nNothing was changed.\n";
+                err << name << ": " << problem << "\nNothing was changed.\n";
                 return 2;
             }
         }
@@ -187,14 +214,14 @@ int RunConfigProgram(const std::vector<std::string>& arguments, const SettingsLo
         Settings written;
         WriteFailure failure;
         if (!ChangeSettings(locations, scope, change, written, failure))
-            return ReportFailure(target, scope, failure, err);
+            return ReportFailure(target, scope, failure, name, err);
         out << "Saved " << target << ":\n";
         ShowSettings(written, out);
         if (scope == SettingsScope::Machine && locations.Effective() == locations.user)
             out << "Your own settings (" << locations.user << ") still apply to you.\n";
         return 0;
     }
-    err << "config: unknown option '" << command << "'. Run config --help for the usage.\n";
+    err << name << ": unknown option '" << command << "'. Run " << name << " --help for the usage.\n";
     return 2;
 }
 

@@ -56,7 +56,9 @@ Settings ApplySceneOptions(Settings fileSettings, const SceneOptions& options);
 bool ChooseHostWindow(const SceneOptions& options, const char* environmentWindow, unsigned long (*rootWindow)(),
                       unsigned long& window, std::string& problem);
 
-// The text of --help.
-void PrintSceneUsage(std::ostream& out);
+// The text of --help for the player started as `name`: the installed name
+// (tarnwood) points to tarnwood-config, the install directory's Tarnwood to
+// config beside it.
+void PrintSceneUsage(std::ostream& out, const std::string& name);
 
 }

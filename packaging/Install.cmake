@@ -28,6 +28,17 @@ install(FILES
           ${TARNWOOD_INSTALL_DIR}/preview.ppk
         DESTINATION ${TARNWOOD_PROGRAM_DIR})
 
+# A stripped install (the package's) also drops the compilers' .comment
+# notes, as Debian's own strip step does.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program Tarnwood config tarnwood-pak tarnwood-snapshot)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TARNWOOD_PROGRAM_DIR}/\${program}\")
+    endforeach()
+  endif()
+")
+
 # Relative links, made at configure time and installed as links.
 set(TARNWOOD_LINK_DIR ${CMAKE_BINARY_DIR}/packaging/links)
 function(tarnwood_install_link link_dir link_name program)

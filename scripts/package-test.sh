@@ -95,7 +95,7 @@ step "Depends: $depends"
 
 # Dependency resolution against this machine's package lists, without installing.
 if command -v apt-get >/dev/null; then
-  apt-get install -s "./$deb" > "$work/apt" 2>&1 || { cat "$work/apt"; fail "apt cannot install the package"; }
+  apt-get install -s "$(realpath "$deb")" > "$work/apt" 2>&1 || { cat "$work/apt"; fail "apt cannot install the package"; }
   step "apt would install: $(grep -c '^Inst' "$work/apt") package(s)"
 fi
 
