@@ -36,7 +36,7 @@ std::string Joined(const std::set<std::string>& words)
     return text;
 }
 
-class InstalledPrograms : public ::testing::Test {
+class InstalledCommands : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { installed = std::make_unique<Installation>(); }
     static void TearDownTestSuite() { installed.reset(); }
@@ -56,11 +56,11 @@ protected:
     static std::unique_ptr<Installation> installed;
 };
 
-std::unique_ptr<Installation> InstalledPrograms::installed;
+std::unique_ptr<Installation> InstalledCommands::installed;
 
 // A manual page and --help that name different options have drifted apart:
 // one of them documents an option the program lacks, or leaves one out.
-TEST_F(InstalledPrograms, HelpAndManualPageNameTheSameOptions)
+TEST_F(InstalledCommands, HelpAndManualPageNameTheSameOptions)
 {
     ASSERT_TRUE(installed->Ok()) << installed->Log();
     const struct {
@@ -89,7 +89,7 @@ TEST_F(InstalledPrograms, HelpAndManualPageNameTheSameOptions)
 
 // The installed commands name themselves by their installed names, and point
 // to each other by those names, not by the install directory's file names.
-TEST_F(InstalledPrograms, NameThemselvesAsInstalled)
+TEST_F(InstalledCommands, NameThemselvesAsInstalled)
 {
     ASSERT_TRUE(installed->Ok()) << installed->Log();
     std::string help;
