@@ -83,15 +83,15 @@ done
 
 # Installation: its time, and the space it took (the root's growth, with
 # apt's downloads kept outside it).
-before=$(du -sxk "$root" | cut -f1)
+before=$(du -sxk --exclude="$root/var/cache/apt/archives" "$root" | cut -f1)
 start=$(date +%s.%N)
 apt_root install /tmp/tarnwood.deb > "$work/install.log" 2>&1 \
   || { cat "$work/install.log"; fail "apt-get install of the package in the clean root"; }
 end=$(date +%s.%N)
 apt_root clean >/dev/null 2>&1 || true
-after=$(du -sxk "$root" | cut -f1)
+after=$(du -sxk --exclude="$root/var/cache/apt/archives" "$root" | cut -f1)
 packages=$(grep -c '^Setting up ' "$work/install.log" || true)
-step "installed in a clean Debian 12 root: $packages package(s), $(( (after - before) / 1024 )) MiB, $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", e - s }') s (downloads cached in $cache/archives)"
+step "installed in a clean Debian 12 root: $packages package(s), $(( (after - before) / 1024 )) MiB (tarnwood itself $(( $(dpkg-deb -f "$deb" Installed-Size) / 1024 )) MiB), $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", e - s }') s (downloads cached in $cache/archives)"
 for p in xserver-xorg-core xvfb xserver-common; do
   if in_root dpkg-query -W -f '${Status}' "$p" 2>/dev/null | grep -q ' installed$'; then
     fail "the package pulled in the X server $p, which would hide a missing GL dependency"
@@ -177,11 +177,15 @@ apt_root purge tarnwood > "$work/purge2.log" 2>&1 || fail "purge"
 step "Tarnwood.conf: an edit survives reinstall and removal; purge removes it"
 
 if command -v piuparts >/dev/null; then
-  # Ignored: files that systemd's tmpfiles and journal leave (pulled in
-  # through dbus by the GL and GTK libraries), none of them the package's.
-  ignores=(--ignore-regex='^/var/lib/systemd/(catalog/database|deb-systemd-helper-enabled/.*)?$'
-           --ignore-regex='^/var/log/journal/.*$' --ignore=/etc/machine-id
-           --ignore-regex='^/etc/systemd/system/.*$' --ignore=/var/lib/dbus/machine-id)
+  # Ignored: the six folders that systemd's tmpfiles make when systemd comes
+  # in and that its purge leaves; none of them is the package's. (GTK 3's
+  # settings backend, dconf, needs a session bus: dbus-user-session, which
+  # brings libpam-systemd and systemd.)
+  ignores=()
+  for path in /root/.ssh/ /var/cache/private/ /var/lib/private/ /var/log/private/ \
+              /var/lib/systemd/coredump/ /var/lib/systemd/pstore/; do
+    ignores+=(--ignore="$path")
+  done
   piuparts --basetgz="$tgz" --keep-sources-list "${ignores[@]}" "$deb" > "$work/piuparts.log" 2>&1 \
     || { tail -60 "$work/piuparts.log"; fail "piuparts"; }
   step "piuparts: $(tail -1 "$work/piuparts.log" | sed 's/^[0-9:]*s //')"
