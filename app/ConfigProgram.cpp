@@ -5,8 +5,6 @@
 #include "app/Settings.h"
 #include "app/SettingsWriter.h"
 
-#include <algorithm>
-
 namespace tarnwood {
 
 namespace {
@@ -50,28 +48,35 @@ void ShowSettings(const Settings& settings, std::ostream& out)
         << DisplayModeText(settings.displayMode) << "\n";
 }
 
+struct UsageLine {
+    const char* arguments;  // nullptr: the meaning goes on from the line above
+    const char* meaning;
+};
+
+constexpr UsageLine kUsageLines[] = {
+    {"", "the settings dialog (with an X display), else --list"},
+    {"--list", "show the settings in effect and the file that holds them"},
+    {"--dialog", "the settings dialog"},
+    {"--set NAME=VALUE [...]", "change your own settings, keep the others"},
+    {"--reset", "remove your own settings: the machine-wide ones apply again"},
+    {"--system --set|--reset|...", "the same for the machine-wide settings of every user"},
+    {nullptr, "(administrators; --reset writes the defaults)"},
+    {"--help", "show this help"},
+    {"--version", "show the version"},
+};
+
 // `name` is the one the program was started by: tarnwood-config when
 // installed, config in the install directory.
 void ShowUsage(std::ostream& out, const std::string& name)
 {
-    const std::string pad(std::max<std::size_t>(name.size(), 6) - 6, ' ');
-    out << "Usage:\n"
-        << "  " << name << "                              " << pad
-        << "the settings dialog (with an X display), else --list\n"
-        << "  " << name << " --list                       " << pad
-        << "show the settings in effect and the file that holds them\n"
-        << "  " << name << " --dialog                     " << pad << "the settings dialog\n"
-        << "  " << name << " --set NAME=VALUE [...]       " << pad << "change your own settings, keep the others\n"
-        << "  " << name << " --reset                      " << pad
-        << "remove your own settings: the machine-wide ones apply again\n"
-        << "  " << name << " --system --set|--reset|...   " << pad
-        << "the same for the machine-wide settings of every user\n"
-        << "  " << std::string(name.size(), ' ') << "                             " << pad
-        << "(administrators; --reset writes the defaults)\n"
-        << "  " << name << " --help                       " << pad << "show this help\n"
-        << "  " << name << " --version                    " << pad
-        << "show the version\n"
-           "\n"
+    out << "Usage:\n";
+    for (const UsageLine& line : kUsageLines) {
+        std::string command;
+        if (line.arguments != nullptr)
+            command = name + (*line.arguments != '\0' ? " " : "") + line.arguments;
+        out << "  " << command << std::string(name.size() + 30 - command.size(), ' ') << line.meaning << "\n";
+    }
+    out << "\n"
            "Your own settings file wins when it exists; else the machine-wide one applies; else the defaults.\n"
            "\n"
            "Settings (on or off):\n";
