@@ -88,7 +88,6 @@ start=$(date +%s.%N)
 apt_root install /tmp/tarnwood.deb > "$work/install.log" 2>&1 \
   || { cat "$work/install.log"; fail "apt-get install of the package in the clean root"; }
 end=$(date +%s.%N)
-apt_root clean >/dev/null 2>&1 || true
 after=$(du -sxk --exclude="$root/var/cache/apt/archives" "$root" | cut -f1)
 packages=$(grep -c '^Setting up ' "$work/install.log" || true)
 step "installed in a clean Debian 12 root: $packages package(s), $(( (after - before) / 1024 )) MiB (tarnwood itself $(( $(dpkg-deb -f "$deb" Installed-Size) / 1024 )) MiB), $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", e - s }') s (downloads cached in $cache/archives)"
