@@ -14,6 +14,7 @@
 # Needs dpkg-dev, file and fakeroot for building; lintian, piuparts,
 # debootstrap and ucf for the checks (each check is skipped with a note when
 # its tool is missing).
+# TARNWOOD_PACKAGE_ROOT=dpkg chooses the dpkg root even where debootstrap is.
 # Usage: scripts/package-test.sh [BUILD_DIR]   (default build-package)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -121,7 +122,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 cache=${TARNWOOD_ROOT_CACHE:-/var/cache/tarnwood-package-test}
-if [ -f "$cache/bookworm-minbase.tgz" ] || command -v debootstrap >/dev/null; then
+if [ "${TARNWOOD_PACKAGE_ROOT:-}" != dpkg ] && { [ -f "$cache/bookworm-minbase.tgz" ] || command -v debootstrap >/dev/null; }; then
   scripts/package-clean-root.sh "$deb" "$cache"
   step "all checks passed"
   exit 0
@@ -136,6 +137,9 @@ command -v ucf >/dev/null || fail "the maintainer scripts need ucf here (apt-get
 root="$work/root"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
 touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+# ucf asks debconf, which reads its configuration inside DPKG_ROOT.
+mkdir -p "$root/var/cache/debconf" "$root/etc"
+cp /etc/debconf.conf "$root/etc/debconf.conf"
 dpkg_root() { dpkg --root="$root" --force-script-chrootless --force-not-root "$@"; }
 
 stub_package() {
