@@ -127,7 +127,7 @@ if [ "${TARNWOOD_PACKAGE_ROOT:-}" != dpkg ] && { [ -f "$cache/bookworm-minbase.t
   step "all checks passed"
   exit 0
 fi
-step "no debootstrap: checking in a throw-away dpkg root instead of a clean Debian 12"
+step "checking in a throw-away dpkg root (no clean Debian 12 root: no debootstrap, or TARNWOOD_PACKAGE_ROOT=dpkg)"
 command -v ucf >/dev/null || fail "the maintainer scripts need ucf here (apt-get install ucf)"
 
 # A throw-away dpkg root. Maintainer scripts run outside a chroot with
@@ -147,6 +147,10 @@ stub_package() {
   mkdir -p "$dir/DEBIAN"
   printf 'Package: %s\nVersion: 99\nArchitecture: all\nMaintainer: test <test@invalid>\nDescription: stand-in\n' \
     "$name" > "$dir/DEBIAN/control"
+  # ucf loads its debconf templates from its own package's control files.
+  if [ -f "/var/lib/dpkg/info/$name.templates" ]; then
+    cp "/var/lib/dpkg/info/$name.templates" "$dir/DEBIAN/templates"
+  fi
   dpkg-deb --root-owner-group --build "$dir" "$work/stub-$name.deb" >/dev/null
 }
 stubs=()
