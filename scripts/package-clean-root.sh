@@ -81,14 +81,15 @@ for p in xserver-xorg-core xvfb xserver-common libgl1 libgl1-mesa-dri; do
   fi
 done
 
-# Installation: its time, and the space it took (the root's growth, with
-# apt's downloads kept outside it).
-before=$(du -sxk --exclude="$root/var/cache/apt/archives" "$root" | cut -f1)
+# Installation: its time, and the space it took (the installed size of all
+# packages, as dpkg records it, before and after).
+installed_kib() { in_root dpkg-query -W -f '${db:Status-Abbrev} ${Installed-Size}\n' | awk '/^ii/ { s += $2 } END { print s }'; }
+before=$(installed_kib)
 start=$(date +%s.%N)
 apt_root install /tmp/tarnwood.deb > "$work/install.log" 2>&1 \
   || { cat "$work/install.log"; fail "apt-get install of the package in the clean root"; }
 end=$(date +%s.%N)
-after=$(du -sxk --exclude="$root/var/cache/apt/archives" "$root" | cut -f1)
+after=$(installed_kib)
 packages=$(grep -c '^Setting up ' "$work/install.log" || true)
 step "installed in a clean Debian 12 root: $packages package(s), $(( (after - before) / 1024 )) MiB (tarnwood itself $(( $(dpkg-deb -f "$deb" Installed-Size) / 1024 )) MiB), $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", e - s }') s (downloads cached in $cache/archives)"
 for p in xserver-xorg-core xvfb xserver-common; do
