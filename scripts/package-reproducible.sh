@@ -20,14 +20,14 @@ step() { echo "package-reproducible: $*"; }
 
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export SOURCE_DATE_EPOCH CCACHE_DISABLE=1
-commit=$(git rev-parse --short HEAD)
+commit=$(git rev-parse HEAD)
 version=$(sed -n 's/^project(Tarnwood VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 build() {
   local source=$1
   rm -rf "$source"
   mkdir -p "$source"
-  git archive HEAD | tar -x -C "$source"
+  git archive "$commit" | tar -x -C "$source"
   cmake -S "$source" -B "$source/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DTARNWOOD_TESTS=OFF -DTARNWOOD_BENCH=OFF > "$source.log" 2>&1
   cmake --build "$source/build" -j "$(nproc)" >> "$source.log" 2>&1 || { tail -30 "$source.log"; fail "build in $source failed"; }
