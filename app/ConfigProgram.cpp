@@ -1,5 +1,6 @@
 #include "app/ConfigProgram.h"
 
+#include "app/SceneOptions.h"
 #include "app/SettingAssignment.h"
 #include "app/Settings.h"
 #include "app/SettingsWriter.h"
@@ -48,18 +49,35 @@ void ShowSettings(const Settings& settings, std::ostream& out)
         << DisplayModeText(settings.displayMode) << "\n";
 }
 
-void ShowUsage(std::ostream& out)
+struct UsageLine {
+    const char* arguments;  // nullptr: the meaning goes on from the line above
+    const char* meaning;
+};
+
+constexpr UsageLine kUsageLines[] = {
+    {"", "the settings dialog (with an X display), else --list"},
+    {"--list", "show the settings in effect and the file that holds them"},
+    {"--dialog", "the settings dialog"},
+    {"--set NAME=VALUE [...]", "change your own settings, keep the others"},
+    {"--reset", "remove your own settings: the machine-wide ones apply again"},
+    {"--system --set|--reset|...", "the same for the machine-wide settings of every user"},
+    {nullptr, "(administrators; --reset writes the defaults)"},
+    {"--help", "show this help"},
+    {"--version", "show the version"},
+};
+
+// `name` is the one the program was started by: tarnwood-config when
+// installed, config in the install directory.
+void ShowUsage(std::ostream& out, const std::string& name)
 {
-    out << "Usage:\n"
-           "  config                              the settings dialog (with an X display), else --list\n"
-           "  config --list                       show the settings in effect and the file that holds them\n"
-           "  config --dialog                     the settings dialog\n"
-           "  config --set NAME=VALUE [...]       change your own settings, keep the others\n"
-           "  config --reset                      remove your own settings: the machine-wide ones apply again\n"
-           "  config --system --set|--reset|...   the same for the machine-wide settings of every user\n"
-           "                                      (administrators; --reset writes the defaults)\n"
-           "  config --help                       show this help\n"
-           "\n"
+    out << "Usage:\n";
+    for (const UsageLine& line : kUsageLines) {
+        std::string command;
+        if (line.arguments != nullptr)
+            command = name + (*line.arguments != '\0' ? " " : "") + line.arguments;
+        out << "  " << command << std::string(name.size() + 30 - command.size(), ' ') << line.meaning << "\n";
+    }
+    out << "\n"
            "Your own settings file wins when it exists; else the machine-wide one applies; else the defaults.\n"
            "\n"
            "Settings (on or off):\n";
@@ -70,17 +88,23 @@ void ShowUsage(std::ostream& out)
     for (int index = 1; index < kModeCount; ++index)
         out << "                     " << index << " or " << kVideoModes[index].width << "x"
             << kVideoModes[index].height << "\n";
-    out << "\nExample: config --set showClock=on analogClock=on displayMode=1024x768\n";
+    out << "\nExample: " << name << " --set showClock=on analogClock=on displayMode=1024x768\n";
+}
+
+void ShowVersion(std::ostream& out, const std::string& name)
+{
+    out << name << " (Tarnwood) " << kTarnwoodVersion << "\n";
 }
 
 // Shows the settings of `scope` in effect; false, with the reason on `err`,
 // when the file that holds them is there but cannot be read.
-bool ShowListing(const SettingsLocations& locations, SettingsScope scope, std::ostream& out, std::ostream& err)
+bool ShowListing(const SettingsLocations& locations, SettingsScope scope, const std::string& name, std::ostream& out,
+                 std::ostream& err)
 {
     const std::string path = scope == SettingsScope::User ? locations.Effective() : locations.machine;
     const SettingsFileRead read = ReadSettingsFile(path);
     if (read.Unreadable()) {
-        err << "config: cannot read the settings file " << path << ": " << OpenErrorText(read.error) << ".\n";
+        err << name << ": cannot read the settings file " << path << ": " << OpenErrorText(read.error) << ".\n";
         return false;
     }
     const bool found = read.exists;
@@ -97,21 +121,22 @@ bool ShowListing(const SettingsLocations& locations, SettingsScope scope, std::o
         out << "Tarnwood settings in effect: the defaults; there is no settings file yet (yours would be "
             << locations.user << ", the machine-wide one " << path << "):\n";
     ShowSettings(settings, out);
-    out << "\nChange them with: config" << (scope == SettingsScope::Machine ? " --system" : "")
-        << " --set NAME=VALUE [...]   (config --help lists names and values)\n";
+    out << "\nChange them with: " << name << (scope == SettingsScope::Machine ? " --system" : "")
+        << " --set NAME=VALUE [...]   (" << name << " --help lists names and values)\n";
     return true;
 }
 
-int ReportFailure(const std::string& path, SettingsScope scope, const WriteFailure& failure, std::ostream& err)
+int ReportFailure(const std::string& path, SettingsScope scope, const WriteFailure& failure, const std::string& name,
+                  std::ostream& err)
 {
-    err << "config: " << DescribeWriteFailure(path, scope, failure);
+    err << name << ": " << DescribeWriteFailure(path, scope, failure);
     return 1;
 }
 
 }
 
 int RunConfigProgram(const std::vector<std::string>& arguments, const SettingsLocations& locations, std::ostream& out,
-                     std::ostream& err, SettingsDialog dialog)
+                     std::ostream& err, SettingsDialog dialog, const std::string& name)
 {
     SettingsScope scope = SettingsScope::User;
     std::vector<std::string> words;
@@ -131,51 +156,59 @@ int RunConfigProgram(const std::vector<std::string>& arguments, const SettingsLo
     }
     if (command.empty() || command == "--list") {
         if (words.size() > 1) {
-            err << "config: --list takes no values. Run config --help for the usage.\n";
+            err << name << ": --list takes no values. Run " << name << " --help for the usage.\n";
             return 2;
         }
-        return ShowListing(locations, scope, out, err) ? 0 : 1;
+        return ShowListing(locations, scope, name, out, err) ? 0 : 1;
     }
     if (command == "--help" || command == "-h") {
-        ShowUsage(out);
+        ShowUsage(out, name);
+        return 0;
+    }
+    if (command == "--version") {
+        ShowVersion(out, name);
         return 0;
     }
     if (command == "--dialog") {
         if (words.size() > 1) {
-            err << "config: --dialog takes no values. Run config --help for the usage.\n";
+            err << name << ": --dialog takes no values. Run " << name << " --help for the usage.\n";
             return 2;
         }
         if (dialog == nullptr) {
-            err << "config: this config was built without its settings dialog (it needs GTK 3); "
-                   "use config --set instead.\n";
+            err << name << ": this " << name
+                << " was built without its settings dialog (it needs GTK 3); "
+                   "use "
+                << name << " --set instead.\n";
             return 1;
         }
         const int code = dialog(locations, scope == SettingsScope::Machine, err);
         if (code == kNoDialog) {
-            err << "config: cannot open the settings dialog: there is no X display (is DISPLAY set?); "
-                   "use config --set instead.\n";
+            err << name
+                << ": cannot open the settings dialog: there is no X display (is DISPLAY set?); "
+                   "use "
+                << name << " --set instead.\n";
             return 1;
         }
         return code;
     }
     if (command == "--reset") {
         if (words.size() > 1) {
-            err << "config: --reset takes no values. Run config --help for the usage.\n";
+            err << name << ": --reset takes no values. Run " << name << " --help for the usage.\n";
             return 2;
         }
         WriteFailure failure;
         if (!ResetSettings(locations, scope, failure))
-            return ReportFailure(target, scope, failure, err);
+            return ReportFailure(target, scope, failure, name, err);
         if (scope == SettingsScope::User)
             out << "Removed your own settings (" << target << ").\n";
         else
             out << "Saved the defaults in " << target << ".\n";
-        ShowListing(locations, scope, out, err);
+        ShowListing(locations, scope, name, out, err);
         return 0;
     }
     if (command == "--set") {
         if (words.size() < 2) {
-            err << "config: --set needs at least one NAME=VALUE. Run config --help for the usage.\n";
+            err << name << ": --set needs at least one NAME=VALUE. Run " << name << " --help for the usage.\n";
             return 2;
         }
         // Every assignment is checked before anything is written.
@@ -183,7 +216,7 @@ int RunConfigProgram(const std::vector<std::string>& arguments, const SettingsLo
         for (std::size_t i = 1; i < words.size(); ++i) {
             std::string problem;
             if (!ApplySettingAssignment(words[i], probe, problem)) {
-                err << "config: " << problem << "\nNothing was changed.\n";
+                err << name << ": " << problem << "\nNothing was changed.\n";
                 return 2;
             }
         }
@@ -195,14 +228,14 @@ int RunConfigProgram(const std::vector<std::string>& arguments, const SettingsLo
         Settings written;
         WriteFailure failure;
         if (!ChangeSettings(locations, scope, change, written, failure))
-            return ReportFailure(target, scope, failure, err);
+            return ReportFailure(target, scope, failure, name, err);
         out << "Saved " << target << ":\n";
         ShowSettings(written, out);
         if (scope == SettingsScope::Machine && locations.Effective() == locations.user)
             out << "Your own settings (" << locations.user << ") still apply to you.\n";
         return 0;
     }
-    err << "config: unknown option '" << command << "'. Run config --help for the usage.\n";
+    err << name << ": unknown option '" << command << "'. Run " << name << " --help for the usage.\n";
     return 2;
 }
 

@@ -27,13 +27,15 @@ using SettingsDialog = int (*)(const SettingsLocations& locations, bool forAllUs
 //                           keeping the others as they apply now
 //   --reset                 remove the user's own file
 //   --help                  explain the usage
+//   --version               the version
 // --system, given with any of these, works on the machine-wide file instead
 // (--reset then writes the defaults into it). `dialog` may be null when the
-// program has no dialog. Results go to `out`, complaints to `err`. Returns the
+// program has no dialog. `name` is the one the program was started by, used
+// in its help and messages. Results go to `out`, complaints to `err`. Returns the
 // exit code: 0 done, 1 a settings file could not be written or the dialog
 // could not be opened (nothing was changed), 2 a bad option, name or value
 // (nothing was written).
 int RunConfigProgram(const std::vector<std::string>& arguments, const SettingsLocations& locations, std::ostream& out,
-                     std::ostream& err, SettingsDialog dialog = nullptr);
+                     std::ostream& err, SettingsDialog dialog = nullptr, const std::string& name = "config");
 
 }

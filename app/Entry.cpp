@@ -41,7 +41,7 @@ int TarnwoodMain(int argc, const char* const* argv)
     case RunMode::Scene:
         break;
     }
-    return RunSceneMode(std::vector<std::string>(argv + 1, argv + argc));
+    return RunSceneMode(std::vector<std::string>(argv + 1, argv + argc), InvokedName(argv[0], "Tarnwood"));
 }
 
 }

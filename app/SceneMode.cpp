@@ -17,7 +17,7 @@
 
 namespace tarnwood {
 
-int RunSceneMode(const std::vector<std::string>& words)
+int RunSceneMode(const std::vector<std::string>& words, const std::string& name)
 {
     SceneOptions options;
     std::string problem;
@@ -26,7 +26,7 @@ int RunSceneMode(const std::vector<std::string>& words)
         return 2;
     }
     if (options.help) {
-        PrintSceneUsage(std::cout);
+        PrintSceneUsage(std::cout, name);
         return 0;
     }
     if (options.version) {

@@ -159,9 +159,11 @@ long FrameDelay(const SceneOptions& options, bool hosted)
     return hosted ? kHostedFrameDelayMicroseconds : 0;
 }
 
-void PrintSceneUsage(std::ostream& out)
+void PrintSceneUsage(std::ostream& out, const std::string& name)
 {
-    out << "Usage: Tarnwood [OPTION...]\n"
+    const std::string config = name == "Tarnwood" ? "config" : "tarnwood-config";
+    out << "Usage: " << name
+        << " [OPTION...]\n"
            "Shows the tree scene full screen until Escape, or in a screensaver host's window.\n"
            "\n"
            "  --window-id ID      draw into the existing X window ID (decimal or 0x hex)\n"
@@ -170,7 +172,9 @@ void PrintSceneUsage(std::ostream& out)
            "  --delay MICROSECONDS  least time from one frame's start to the next (default\n"
            "                      30000 in a host's window, else 0)\n"
            "  --set NAME=VALUE    change a setting for this run only (names and values as in\n"
-           "                      config --help); may be given more than once\n"
+           "                      "
+        << config
+        << " --help); may be given more than once\n"
            "  --no-multisample    skip multisampling (faster on machines without a GPU)\n"
            "  --help              show this help\n"
            "  --version           show the version\n"

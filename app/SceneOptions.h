@@ -71,7 +71,9 @@ inline constexpr long kHostedFrameDelayMicroseconds = 30000;
 // (as fast as the buffer swap allows) on the program's own surface.
 long FrameDelay(const SceneOptions& options, bool hosted);
 
-// The text of --help.
-void PrintSceneUsage(std::ostream& out);
+// The text of --help for the player started as `name`: the installed name
+// (tarnwood) points to tarnwood-config, the install directory's Tarnwood to
+// config beside it.
+void PrintSceneUsage(std::ostream& out, const std::string& name);
 
 }

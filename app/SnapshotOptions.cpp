@@ -14,6 +14,7 @@ const char* const kSnapshotUsage =
     "usage: tarnwood-snapshot [--out FILE.png] [--preview FILE.bmp] [--window] [--settings FILE]\n"
     "                         [--time \"YYYY-MM-DD HH:MM:SS\"] [--ms N] [--seed N] [--size WxH]\n"
     "                         [--turn DEGREES] [--bob UNITS] [--world]\n"
+    "       tarnwood-snapshot --help\n"
     "Renders the scene for N simulated milliseconds at 60 frames per second (default 5000)\n"
     "and writes the last frame as a PNG (--out) and/or shrunk to the 152x112 preview\n"
     "picture (--preview; rendered at 608x448 unless --size says otherwise).\n"

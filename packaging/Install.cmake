@@ -29,6 +29,17 @@ install(FILES
           ${TARNWOOD_INSTALL_DIR}/preview.ppk
         DESTINATION ${TARNWOOD_PROGRAM_DIR})
 
+# A stripped install (the package's) also drops the compilers' .comment
+# notes, as Debian's own strip step does.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program Tarnwood config tarnwood-pak tarnwood-snapshot)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TARNWOOD_PROGRAM_DIR}/\${program}\")
+    endforeach()
+  endif()
+")
+
 # Relative links, made at configure time and installed as links.
 set(TARNWOOD_LINK_DIR ${CMAKE_BINARY_DIR}/packaging/links)
 function(tarnwood_install_link link_dir link_name program)
@@ -91,6 +102,18 @@ foreach(page IN LISTS TARNWOOD_MAN_PAGES)
 endforeach()
 add_custom_target(tarnwood_man_pages ALL DEPENDS ${compressed_pages})
 
+# The licence as Debian reads it, and the changelog, compressed as Debian
+# keeps it (-n: no name or time in the gzip header, so the package is
+# reproducible).
+set(TARNWOOD_CHANGELOG ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+add_custom_command(
+  OUTPUT ${TARNWOOD_CHANGELOG}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+  COMMAND gzip -9 -n -c ${TARNWOOD_PACKAGING_DIR}/debian/changelog > ${TARNWOOD_CHANGELOG}
+  DEPENDS ${TARNWOOD_PACKAGING_DIR}/debian/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(tarnwood_changelog ALL DEPENDS ${TARNWOOD_CHANGELOG})
+install(FILES ${TARNWOOD_PACKAGING_DIR}/debian/copyright ${TARNWOOD_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
         FILES_MATCHING PATTERN "*.png")
@@ -120,12 +143,18 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # dpkg-shlibdeps names libsdl1.2debian, which the classic SDL 1.2 would
 # satisfy; the window embedding for screensaver hosts is made for sdl12-compat,
 # whose shim provides that name.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS libsdl1.2-compat-shim)
+# SDL opens libGL.so.1 at run time, so dpkg-shlibdeps cannot see it; Mesa's
+# drivers are what libGL loads (llvmpipe where there is no GPU). ucf keeps
+# the copy of xscreensaver's list that the post-installation step writes.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl1.2-compat-shim, libgl1, libgl1-mesa-dri, ucf")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xscreensaver)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xsecurelock, mate-screensaver")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${TARNWOOD_PACKAGING_DIR}/debian/conffiles
     ${TARNWOOD_PACKAGING_DIR}/debian/postinst
     ${TARNWOOD_PACKAGING_DIR}/debian/postrm
     ${TARNWOOD_PACKAGING_DIR}/debian/triggers)
+set(CPACK_TARNWOOD_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${TARNWOOD_PACKAGING_DIR}/CPackProjectConfig.cmake)
 include(CPack)

@@ -15,6 +15,7 @@ constexpr const char* usageText =
     "Usage: tarnwood-pak list ARCHIVE\n"
     "       tarnwood-pak extract ARCHIVE DIR\n"
     "       tarnwood-pak create ARCHIVE FILE...\n"
+    "       tarnwood-pak --help\n"
     "\n"
     "list     print each entry of ARCHIVE in order: its size in bytes, a tab, its name\n"
     "         (control characters, invalid UTF-8 and \\ shown as \\n, \\t, \\r, \\\\, \\xHH)\n"

@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a fresh release tree (tests and benchmarks
 # off, so neither GoogleTest nor Google Benchmark is needed) and checks it:
-# its file list, its Depends and Recommends, and that it installs, adds itself
-# to xscreensaver's list, follows an xscreensaver upgrade, and removes and
-# purges cleanly in a throw-away dpkg root. Needs dpkg-dev, file and fakeroot
-# only for building; run as root for the dpkg root part.
+# its file list, conffiles, Depends and Recommends, lintian (no errors or
+# warnings), and then, as root, what an administrator sees:
+#  - in a clean Debian 12 root made by debootstrap (kept as a tarball in
+#    $TARNWOOD_ROOT_CACHE between runs): the player draws the scene with only
+#    what the package pulled in, on an X server outside the root; an edited
+#    copy of xscreensaver's list survives a reinstall, xscreensaver's trigger
+#    and removal; an edited Tarnwood.conf survives a reinstall and removal
+#    and goes with purge; piuparts passes;
+#  - without debootstrap: the same install, upgrade, removal and purge in a
+#    throw-away dpkg root (dpkg --root) with stand-ins for the libraries.
+# Needs dpkg-dev, file and fakeroot for building; lintian, piuparts,
+# debootstrap and ucf for the checks (each check is skipped with a note when
+# its tool is missing).
+# TARNWOOD_PACKAGE_ROOT=dpkg chooses the dpkg root even where debootstrap is.
 # Usage: scripts/package-test.sh [BUILD_DIR]   (default build-package)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -52,6 +62,8 @@ cat > "$work/expected" <<'LIST'
 /usr/libexec/xscreensaver/tarnwood
 /usr/share/applications/screensavers/tarnwood.desktop
 /usr/share/doc/tarnwood/README.md
+/usr/share/doc/tarnwood/changelog.gz
+/usr/share/doc/tarnwood/copyright
 /usr/share/man/man1/tarnwood-config.1.gz
 /usr/share/man/man1/tarnwood-pak.1.gz
 /usr/share/man/man1/tarnwood-snapshot.1.gz
@@ -71,10 +83,13 @@ case "$(file -b "$work/player")" in
   *ELF*", stripped"*) ;;
   *) fail "the player is not a stripped executable: $(file -b "$work/player")" ;;
 esac
+[ "$(dpkg-deb -I "$deb" conffiles)" = /etc/xdg/Velquist/Tarnwood.conf ] \
+  || fail "conffiles: $(dpkg-deb -I "$deb" conffiles)"
 step "file list ok"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6 libsdl1.2debian libsdl1.2-compat-shim libsdl-image1.2 libpng16-16 libx11-6 'libglu1-mesa | libglu1'; do
+for lib in libc6 libstdc++6 libsdl1.2debian libsdl1.2-compat-shim libsdl-image1.2 libpng16-16 libx11-6 'libglu1-mesa | libglu1' \
+  libgl1 libgl1-mesa-dri ucf; do
   case ", $depends," in *", $lib"[\ ,]*) ;; *) fail "Depends lacks $lib: $depends" ;; esac
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = xscreensaver ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
@@ -82,14 +97,39 @@ step "Depends: $depends"
 
 # Dependency resolution against this machine's package lists, without installing.
 if command -v apt-get >/dev/null; then
-  apt-get install -s "./$deb" > "$work/apt" 2>&1 || { cat "$work/apt"; fail "apt cannot install the package"; }
+  apt-get install -s "$(realpath "$deb")" > "$work/apt" 2>&1 || { cat "$work/apt"; fail "apt cannot install the package"; }
   step "apt would install: $(grep -c '^Inst' "$work/apt") package(s)"
+fi
+
+if command -v lintian >/dev/null; then
+  # lintian warns when it runs as root; it only reads the file.
+  as_reader=()
+  if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
+    cp "$deb" "$work/lintian.deb" && chmod 755 "$work" && chmod 644 "$work/lintian.deb"
+    as_reader=(runuser -u nobody --)
+  else
+    cp "$deb" "$work/lintian.deb"
+  fi
+  "${as_reader[@]}" lintian --display-info "$work/lintian.deb" > "$work/lintian" 2>&1 || true
+  if grep -q '^[EW]: ' "$work/lintian"; then cat "$work/lintian"; fail "lintian reports errors or warnings"; fi
+  step "lintian: no errors or warnings; $(grep -c '^I: ' "$work/lintian") info tag(s): $(sed -n 's/^I: tarnwood: \([^ ]*\).*/\1/p' "$work/lintian" | sort -u | tr '\n' ' ')"
+else
+  step "lintian missing: skipping it"
 fi
 
 if [ "$(id -u)" -ne 0 ]; then
   step "not root: skipping the install and removal in a throw-away root"
   exit 0
 fi
+
+cache=${TARNWOOD_ROOT_CACHE:-/var/cache/tarnwood-package-test}
+if [ "${TARNWOOD_PACKAGE_ROOT:-}" != dpkg ] && { [ -f "$cache/bookworm-minbase.tgz" ] || command -v debootstrap >/dev/null; }; then
+  scripts/package-clean-root.sh "$deb" "$cache"
+  step "all checks passed"
+  exit 0
+fi
+step "checking in a throw-away dpkg root (no clean Debian 12 root: no debootstrap, or TARNWOOD_PACKAGE_ROOT=dpkg)"
+command -v ucf >/dev/null || fail "the maintainer scripts need ucf here (apt-get install ucf)"
 
 # A throw-away dpkg root. Maintainer scripts run outside a chroot with
 # DPKG_ROOT set (the root has no shell of its own). Every package named in
@@ -98,6 +138,9 @@ fi
 root="$work/root"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
 touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
+# ucf asks debconf, which reads its configuration inside DPKG_ROOT.
+mkdir -p "$root/var/cache/debconf" "$root/etc"
+cp /etc/debconf.conf "$root/etc/debconf.conf"
 dpkg_root() { dpkg --root="$root" --force-script-chrootless --force-not-root "$@"; }
 
 stub_package() {
@@ -105,6 +148,10 @@ stub_package() {
   mkdir -p "$dir/DEBIAN"
   printf 'Package: %s\nVersion: 99\nArchitecture: all\nMaintainer: test <test@invalid>\nDescription: stand-in\n' \
     "$name" > "$dir/DEBIAN/control"
+  # ucf loads its debconf templates from its own package's control files.
+  if [ -f "/var/lib/dpkg/info/$name.templates" ]; then
+    cp "/var/lib/dpkg/info/$name.templates" "$dir/DEBIAN/templates"
+  fi
   dpkg-deb --root-owner-group --build "$dir" "$work/stub-$name.deb" >/dev/null
 }
 stubs=()
@@ -229,18 +276,23 @@ else
   step "xscreensaver, Xvfb or the user nobody missing: skipping the run under xscreensaver"
 fi
 
-# Settings the user saved stay; everything the package brought goes.
+# Settings the user saved stay, and so does the configuration file until
+# purge; everything else the package brought goes.
 printf 'user settings' > "$root/etc/xdg/velquist_Tarnwood_cfg"
 dpkg_root -r tarnwood > "$work/remove.log" 2>&1 || { cat "$work/remove.log"; fail "dpkg -r failed"; }
 while read -r f; do
+  [ "$f" = /etc/xdg/Velquist/Tarnwood.conf ] && continue
   [ ! -e "$root$f" ] && [ ! -L "$root$f" ] || fail "$f is left after removal"
 done < "$work/expected"
-for d in /usr/lib/tarnwood /usr/share/doc/tarnwood /etc/xdg/Velquist /usr/libexec/xscreensaver; do
+for d in /usr/lib/tarnwood /usr/share/doc/tarnwood /usr/libexec/xscreensaver; do
   [ ! -e "$root$d" ] || fail "$d is left after removal"
 done
+[ -f "$root/etc/xdg/Velquist/Tarnwood.conf" ] || fail "Tarnwood.conf went with removal"
 [ -f "$root/etc/xdg/velquist_Tarnwood_cfg" ] || fail "the user's settings were removed"
 [ "$(readlink "$applist")" = XScreenSaver-gl ] || fail "xscreensaver's link was not given back"
 dpkg_root --purge tarnwood >/dev/null 2>&1
 if dpkg_root -s tarnwood >/dev/null 2>&1; then fail "package still known after purge"; fi
+[ ! -e "$root/etc/xdg/Velquist" ] || fail "/etc/xdg/Velquist is left after purge"
+[ ! -e "$root/var/lib/tarnwood" ] || fail "/var/lib/tarnwood is left after purge"
 step "removed and purged cleanly; the user's settings stay"
 step "all checks passed"

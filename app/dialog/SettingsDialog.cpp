@@ -340,11 +340,11 @@ void Dialog::ShowTarget()
 {
     std::string text;
     if (Scope() == SettingsScope::Machine) {
-        text = "Saved for every user who has no settings of their own, in " + locations.machine + ".";
+        text = "OK saves for every user who has no settings of their own, in " + locations.machine + ".";
         if (locations.Effective() == locations.user)
             text += " Your own settings (" + locations.user + ") still apply to you.";
     } else {
-        text = "Saved for you only, in " + locations.user + ".";
+        text = "OK saves for you only, in " + locations.user + ".";
     }
     gtk_label_set_text(GTK_LABEL(targetLabel), text.c_str());
 }

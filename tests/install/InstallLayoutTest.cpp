@@ -48,6 +48,8 @@ constexpr InstalledPath kInstalledPaths[] = {
     {"/usr/share/man/man1/tarnwood-pak.1.gz", nullptr, false},
     {"/usr/share/man/man1/tarnwood-snapshot.1.gz", nullptr, false},
     {"/usr/share/doc/tarnwood/README.md", nullptr, false},
+    {"/usr/share/doc/tarnwood/copyright", nullptr, false},
+    {"/usr/share/doc/tarnwood/changelog.gz", nullptr, false},
     {"/usr/share/doc/tarnwood/docs/scene.png", nullptr, false},
     {"/etc/xdg/Velquist/Tarnwood.conf", nullptr, false},
 };

@@ -1,4 +1,5 @@
 #include "app/ConfigProgram.h"
+#include "app/RunMode.h"
 
 #ifdef TARNWOOD_WITH_DIALOG
 #include "app/dialog/SettingsDialog.h"
@@ -14,5 +15,6 @@ int main(int argc, char** argv)
 #else
     const tarnwood::SettingsDialog dialog = nullptr;
 #endif
-    return tarnwood::RunConfigProgram(arguments, tarnwood::SettingsLocations::ForThisUser(), std::cout, std::cerr, dialog);
+    return tarnwood::RunConfigProgram(arguments, tarnwood::SettingsLocations::ForThisUser(), std::cout, std::cerr,
+                                      dialog, tarnwood::InvokedName(argv[0], "config"));
 }

@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# Installs a built tarnwood .deb into a clean Debian 12 root made by
+# `debootstrap --variant=minbase bookworm` and checks what an administrator
+# would meet there:
+#  - the package pulls in everything the player needs: with no X server and
+#    no Mesa in the root beforehand, the player draws the scene on an X
+#    server that runs outside the root (its socket is bound in);
+#  - an edited copy of xscreensaver's list survives reinstalling tarnwood,
+#    xscreensaver's trigger and removing tarnwood, with a message each time;
+#    an unedited copy follows xscreensaver and becomes the link again on
+#    removal;
+#  - an edited Tarnwood.conf survives a reinstall and removal; purge removes it;
+#  - piuparts passes (install, remove, purge, nothing left over).
+# Prints the size of the installation and the time it took. The fresh root is
+# kept as CACHE/bookworm-minbase.tgz (made on the first run) and apt's
+# downloads in CACHE/archives. Needs root, debootstrap (first run), Xvfb,
+# ImageMagick, and piuparts for the last check.
+# Usage: scripts/package-clean-root.sh DEB [CACHE]
+set -euo pipefail
+deb=$(realpath "$1")
+cache=${2:-/var/cache/tarnwood-package-test}
+
+fail() { echo "package-test: FAIL: $*" >&2; exit 1; }
+step() { echo "package-test: $*"; }
+[ "$(id -u)" -eq 0 ] || fail "the clean-root checks need root"
+
+mirror() {
+  local uri
+  uri=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | grep -v security | head -1)
+  [ -n "$uri" ] || uri=$(sed -n 's/^deb  *\(http[^ ]*\) .*/\1/p' /etc/apt/sources.list 2>/dev/null | grep -v security | head -1)
+  echo "${uri:-http://deb.debian.org/debian}"
+}
+
+tgz="$cache/bookworm-minbase.tgz"
+mkdir -p "$cache/archives/partial"
+if [ ! -f "$tgz" ]; then
+  step "making a clean Debian 12 root with debootstrap (once; kept in $tgz)"
+  fresh=$(mktemp -d "$cache/fresh.XXXXXX")
+  debootstrap --variant=minbase bookworm "$fresh" "$(mirror)" > "$cache/debootstrap.log" 2>&1 \
+    || { tail -20 "$cache/debootstrap.log"; rm -rf --one-file-system "$fresh"; fail "debootstrap failed"; }
+  tar -C "$fresh" -czf "$tgz.tmp" . && mv "$tgz.tmp" "$tgz"
+  rm -rf --one-file-system "$fresh"
+fi
+
+work=$(mktemp -d)
+root="$work/root"
+mounted=()
+xvfb_pid=
+cleanup() {
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  local i
+  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+    umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" 2>/dev/null || true
+  done
+  # Never follow a mount that is still there into the host's files.
+  rm -rf --one-file-system "$work"
+}
+trap cleanup EXIT
+bind() { mkdir -p "$root$2"; mount --bind "$1" "$root$2"; mounted+=("$root$2"); }
+
+mkdir -p "$root"
+tar -C "$root" -xzf "$tgz"
+bind /proc /proc
+bind /sys /sys
+bind /dev /dev
+bind /dev/pts /dev/pts
+bind "$cache/archives" /var/cache/apt/archives
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+cp "$deb" "$root/tmp/tarnwood.deb"
+
+in_root() {
+  chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+    DEBIAN_FRONTEND=noninteractive "$@"
+}
+apt_root() { in_root apt-get -q -y -o APT::Install-Recommends=false -o Dpkg::Use-Pty=0 "$@"; }
+
+apt_root update > "$work/update.log" 2>&1 || { cat "$work/update.log"; fail "apt-get update in the clean root"; }
+for p in xserver-xorg-core xvfb xserver-common libgl1 libgl1-mesa-dri; do
+  if in_root dpkg-query -W -f '${Status}' "$p" 2>/dev/null | grep -q ' installed$'; then
+    fail "the clean root already has $p"
+  fi
+done
+
+# Installation: its time, and the space it took (the installed size of all
+# packages, as dpkg records it, before and after).
+installed_kib() { in_root dpkg-query -W -f '${db:Status-Abbrev} ${Installed-Size}\n' | awk '/^ii/ { s += $2 } END { print s }'; }
+before=$(installed_kib)
+start=$(date +%s.%N)
+apt_root install /tmp/tarnwood.deb > "$work/install.log" 2>&1 \
+  || { cat "$work/install.log"; fail "apt-get install of the package in the clean root"; }
+end=$(date +%s.%N)
+after=$(installed_kib)
+packages=$(grep -c '^Setting up ' "$work/install.log" || true)
+step "installed in a clean Debian 12 root: $packages package(s), $(( (after - before) / 1024 )) MiB (tarnwood itself $(( $(dpkg-deb -f "$deb" Installed-Size) / 1024 )) MiB), $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", e - s }') s (downloads cached in $cache/archives)"
+for p in xserver-xorg-core xvfb xserver-common; do
+  if in_root dpkg-query -W -f '${Status}' "$p" 2>/dev/null | grep -q ' installed$'; then
+    fail "the package pulled in the X server $p, which would hide a missing GL dependency"
+  fi
+done
+
+# The player, with only what the package pulled in, on an X server outside
+# the root.
+Xvfb -displayfd 3 -ac -nolisten tcp -screen 0 800x600x24 3>"$work/displayfd" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/displayfd" ] && break; sleep 0.2; done
+[ -s "$work/displayfd" ] || fail "Xvfb did not start"
+display=:$(head -1 "$work/displayfd")
+bind /tmp/.X11-unix /tmp/.X11-unix
+in_root env DISPLAY="$display" HOME=/tmp timeout 30 tarnwood > "$work/player.log" 2>&1 &
+player=$!
+lit=0
+for _ in $(seq 60); do
+  sleep 0.5
+  kill -0 "$player" 2>/dev/null || break
+  DISPLAY=$display import -window root "$work/shot.png" 2>/dev/null || continue
+  lit=$(convert "$work/shot.png" -colorspace Gray -threshold 4% -format '%[fx:mean]' info: 2>/dev/null || echo 0)
+  awk -v l="$lit" 'BEGIN { exit !(l > 0.5) }' && break
+done
+kill "$player" 2>/dev/null || true
+wait "$player" 2>/dev/null || true
+[ -n "${KEEP:-}" ] && cp "$work/shot.png" "$cache/clean-root-shot.png"
+awk -v l="$lit" 'BEGIN { exit !(l > 0.5) }' \
+  || { cat "$work/player.log"; fail "the player drew nothing in the clean root (lit share $lit)"; }
+step "the player draws the scene in the clean root (lit share $lit)"
+
+# xscreensaver's list. xscreensaver makes the link; tarnwood replaces it
+# with a copy that has the Tarnwood entry.
+applist="$root/etc/X11/app-defaults/XScreenSaver"
+apt_root install xscreensaver > "$work/xscreensaver.log" 2>&1 \
+  || { cat "$work/xscreensaver.log"; fail "apt-get install xscreensaver"; }
+ours() { [ -f "$applist" ] && [ ! -L "$applist" ] && grep -q 'tarnwood --root' "$applist"; }
+ours || fail "tarnwood is not in xscreensaver's list after xscreensaver came"
+apt_root install --reinstall xscreensaver-data > "$work/trigger.log" 2>&1 || { cat "$work/trigger.log"; fail "reinstall xscreensaver-data"; }
+ours || fail "tarnwood left xscreensaver's list after xscreensaver-data was reinstalled"
+! grep -q '^tarnwood:' "$work/trigger.log" || { cat "$work/trigger.log"; fail "messages about an unedited list"; }
+apt_root remove tarnwood > "$work/remove.log" 2>&1 || { cat "$work/remove.log"; fail "apt-get remove tarnwood"; }
+[ "$(readlink "$applist")" = XScreenSaver-nogl ] || fail "removal did not give xscreensaver its link back"
+apt_root install /tmp/tarnwood.deb > "$work/install2.log" 2>&1 || { cat "$work/install2.log"; fail "installing again"; }
+ours || fail "tarnwood is not in xscreensaver's list after installing again"
+step "an unedited list follows xscreensaver and is given back on removal"
+
+# The administrator's edit stays through everything, and each step says
+# what to add or take out.
+sed -i 's/^\*timeout:.*/*timeout:\t0:07:00/' "$applist"
+grep -q '^\*timeout:.0:07:00' "$applist" || fail "could not edit the list"
+edit_kept() { grep -q '^\*timeout:.0:07:00' "$applist" || fail "the administrator's edit was lost by $1"; }
+said() { grep -q "^tarnwood: .*$2" "$work/$1.log" || { cat "$work/$1.log"; fail "no message from $1"; }; }
+apt_root install --reinstall /tmp/tarnwood.deb > "$work/reinstall.log" 2>&1 || fail "reinstall"
+edit_kept "reinstalling tarnwood"; said reinstall "kept as it is"
+apt_root install --reinstall xscreensaver-data > "$work/retrigger.log" 2>&1 || fail "reinstall xscreensaver-data"
+edit_kept "xscreensaver's trigger"; said retrigger "kept as it is"
+sed -i '/tarnwood --root/d' "$applist"
+apt_root install --reinstall /tmp/tarnwood.deb > "$work/readd.log" 2>&1 || fail "reinstall"
+edit_kept "reinstalling tarnwood"; said readd "add this line"
+grep -qxF '  GL: tarnwood --root \n\' "$work/readd.log" || { cat "$work/readd.log"; fail "the line to add is not printed as it must be written"; }
+printf '  GL: tarnwood --root \\n\\\n' >> "$applist"
+apt_root remove tarnwood > "$work/remove2.log" 2>&1 || fail "remove"
+edit_kept "removing tarnwood"; said remove2 "take the line"
+apt_root purge tarnwood > "$work/purge.log" 2>&1 || fail "purge"
+edit_kept "purging tarnwood"
+for leftover in "$applist.ucf-dist" "$root/var/lib/tarnwood"; do
+  [ ! -e "$leftover" ] || fail "${leftover#"$root"} is left after purge"
+done
+! grep -q 'app-defaults/XScreenSaver' "$root/var/lib/ucf/registry" || fail "ucf still records the list after purge"
+step "an edited list survives reinstall, xscreensaver's trigger, removal and purge, with a message each time"
+
+# Tarnwood.conf is a configuration file.
+conf="$root/etc/xdg/Velquist/Tarnwood.conf"
+apt_root install /tmp/tarnwood.deb > "$work/install3.log" 2>&1 || fail "install"
+printf '; edited by the administrator\n' >> "$conf"
+apt_root install --reinstall /tmp/tarnwood.deb > "$work/reinstall2.log" 2>&1 || fail "reinstall"
+grep -q '^; edited' "$conf" || fail "reinstalling lost the edit of Tarnwood.conf"
+apt_root remove tarnwood > "$work/remove3.log" 2>&1 || fail "remove"
+grep -q '^; edited' "$conf" || fail "removal lost the edit of Tarnwood.conf"
+apt_root purge tarnwood > "$work/purge2.log" 2>&1 || fail "purge"
+[ ! -e "$conf" ] && [ ! -e "${conf%/*}" ] || fail "Tarnwood.conf is left after purge"
+step "Tarnwood.conf: an edit survives reinstall and removal; purge removes it"
+
+if command -v piuparts >/dev/null; then
+  # Ignored: the six folders that systemd's tmpfiles make when systemd comes
+  # in and that its purge leaves; none of them is the package's. (GTK 3's
+  # settings backend, dconf, needs a session bus: dbus-user-session, which
+  # brings libpam-systemd and systemd.)
+  ignores=()
+  for path in /root/.ssh/ /var/cache/private/ /var/lib/private/ /var/log/private/ \
+              /var/lib/systemd/coredump/ /var/lib/systemd/pstore/; do
+    ignores+=(--ignore="$path")
+  done
+  piuparts --basetgz="$tgz" --keep-sources-list "${ignores[@]}" "$deb" > "$work/piuparts.log" 2>&1 \
+    || { tail -60 "$work/piuparts.log"; fail "piuparts"; }
+  step "piuparts: $(tail -1 "$work/piuparts.log" | sed 's/^[0-9:]*s //')"
+else
+  step "piuparts missing: skipping it"
+fi
