@@ -13,9 +13,9 @@
 //
 // Needs an X display (run under xvfb-run); scripts/bench.sh drives it.
 
-#include "app/Display.h"
-#include "app/MainLoop.h"
-#include "app/Settings.h"
+#include "app/player/Display.h"
+#include "app/player/MainLoop.h"
+#include "app/settings/Settings.h"
 #include "content/TreeScene.h"
 #include "proctex/ProceduralTextureManager.h"
 #include "resources/ResourceManager.h"

@@ -4,10 +4,11 @@
 #
 # Code in a folder may include its own headers and those of the layers named
 # after it, never those of another folder: not of a layer above it or beside
-# it, and not of assets/, tools/, tests/, bench/ or fuzz/, which sit on top
-# of every layer and may include anything. A folder inside a layer's folder
+# it, and not of assets/, tests/, bench/ or fuzz/, which sit on top of every
+# layer and may include anything. A program's entry file (main.cpp) sits on
+# top as well: it is the program, not part of its folder's library. A folder inside a layer's folder
 # is a layer of its own, above the one around it. The root CMakeLists.txt
-# links each layer's library to exactly the layers named here, and
+# links each layer's library (tarnwood_<folder>, with / and - as _) to exactly the layers named here, and
 # CheckLayering.cmake holds every #include of the layers' files to them.
 
 set(TARNWOOD_LAYERS)
@@ -23,5 +24,16 @@ tarnwood_layer(proctex)
 tarnwood_layer(resources proctex platform)
 tarnwood_layer(scene resources proctex platform)
 tarnwood_layer(content scene resources proctex platform)
+# app/ itself holds what every program shares (reading a command line);
+# app/settings the settings record and its file; app/player the player,
+# Tarnwood: its run modes, display, host windows and main loop.
 tarnwood_layer(app content scene resources proctex platform)
-tarnwood_layer(app/dialog app content scene resources proctex platform)
+tarnwood_layer(app/settings app content scene resources proctex platform)
+tarnwood_layer(app/player app/settings app content scene resources proctex platform)
+# Each further program's logic lives beside its main.cpp in tools/<program>/.
+# The settings dialog is config's own and is built only when GTK is there.
+tarnwood_layer(tools/config app/player app/settings app content scene resources proctex platform)
+tarnwood_layer(tools/config/dialog tools/config app/settings app platform)
+tarnwood_layer(tools/tarnwood-snapshot app/player app/settings app content scene resources proctex platform)
+tarnwood_layer(tools/tarnwood-soak app/player app/settings app content scene resources proctex platform)
+tarnwood_layer(tools/tarnwood-pak resources platform)

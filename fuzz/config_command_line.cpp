@@ -2,7 +2,7 @@
 // machine-wide settings file in the scratch folder that each run starts from
 // whatever the last one left. There is no dialog: asking for one is an error.
 #include "FuzzSupport.h"
-#include "app/ConfigProgram.h"
+#include "tools/config/ConfigProgram.h"
 
 #include <cstdlib>
 #include <sstream>

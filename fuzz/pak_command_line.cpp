@@ -4,7 +4,7 @@
 // steered into writing elsewhere.
 #include "FuzzSupport.h"
 #include "resources/PakArchive.h"
-#include "resources/PakTool.h"
+#include "tools/tarnwood-pak/PakTool.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -3,7 +3,7 @@
 // NUL bytes; each entry holds one byte.
 #include "FuzzSupport.h"
 #include "resources/PakArchive.h"
-#include "resources/PakTool.h"
+#include "tools/tarnwood-pak/PakTool.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // The binary settings file as the scene reads it.
-#include "app/Settings.h"
+#include "app/settings/Settings.h"
 
 #include <cstdlib>
 #include <sstream>

@@ -2,8 +2,8 @@
 // receives them, the run mode chosen from them, and the scene options with
 // the settings they give and the window they choose.
 #include "FuzzSupport.h"
-#include "app/RunMode.h"
-#include "app/SceneOptions.h"
+#include "app/player/RunMode.h"
+#include "app/player/SceneOptions.h"
 
 #include <cstdlib>
 

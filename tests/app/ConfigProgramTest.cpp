@@ -1,6 +1,6 @@
-#include "app/ConfigProgram.h"
-#include "app/Settings.h"
-#include "app/SettingsWriter.h"
+#include "tools/config/ConfigProgram.h"
+#include "app/settings/Settings.h"
+#include "app/settings/SettingsWriter.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"

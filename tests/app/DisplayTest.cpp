@@ -1,4 +1,4 @@
-#include "app/Display.h"
+#include "app/player/Display.h"
 #include "support/ChildProcess.h"
 #include "support/StandInWindow.h"
 

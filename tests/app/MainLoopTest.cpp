@@ -1,4 +1,4 @@
-#include "app/MainLoop.h"
+#include "app/player/MainLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/PreviewPicture.h"
+#include "app/player/PreviewPicture.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "app/PreviewPixels.h"
+#include "app/player/PreviewPixels.h"
 
 #include "support/HostTestFiles.h"
 #include "tests/support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "app/RunMode.h"
+#include "app/player/RunMode.h"
 
 #include <gtest/gtest.h>
 

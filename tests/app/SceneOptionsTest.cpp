@@ -1,5 +1,5 @@
-#include "app/SceneOptions.h"
-#include "app/SettingAssignment.h"
+#include "app/player/SceneOptions.h"
+#include "app/settings/SettingAssignment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "SceneFixture.h"
 
-#include "app/Soak.h"
 #include "content/Calendar.h"
 #include "content/Clock.h"
 #include "content/FrameRate.h"
 #include "scene/FrameTick.h"
 #include "scene/WallClock.h"
 #include "support/LocalTime.h"
+#include "tools/tarnwood-soak/Soak.h"
 
 #include <cstdlib>
 

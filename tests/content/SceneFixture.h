@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Display.h"
-#include "app/MainLoop.h"
+#include "app/player/Display.h"
+#include "app/player/MainLoop.h"
 #include "content/TreeScene.h"
 #include "resources/ResourceManager.h"
 #include "scene/SceneNode.h"

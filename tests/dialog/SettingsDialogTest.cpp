@@ -1,5 +1,5 @@
-#include "app/Settings.h"
-#include "app/SettingsWriter.h"
+#include "app/settings/Settings.h"
+#include "app/settings/SettingsWriter.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WindowPixels.h"

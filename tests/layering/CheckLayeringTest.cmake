@@ -35,7 +35,7 @@ if(NOT result EQUAL 0 OR reports)
 endif()
 
 set(expected
-  "app/Display.cpp:2: #include \"app/dialog/Dialog.h\" reaches app/dialog"
+  "app/Display.cpp:2: #include \"app/player/Player.h\" reaches app/player"
   "content/Clock.cpp:2: #include \"assets/Canvas.h\" reaches assets"
   "content/Clock.cpp:3: #include \"app/Missing.h\" reaches app"
   "content/Scene.h:3: #include \"app/Display.h\" reaches app"

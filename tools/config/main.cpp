@@ -1,8 +1,8 @@
-#include "app/ConfigProgram.h"
-#include "app/RunMode.h"
+#include "app/player/RunMode.h"
+#include "tools/config/ConfigProgram.h"
 
 #ifdef TARNWOOD_WITH_DIALOG
-#include "app/dialog/SettingsDialog.h"
+#include "tools/config/dialog/SettingsDialog.h"
 #endif
 
 #include <iostream>

@@ -1,4 +1,4 @@
-#include "resources/PakTool.h"
+#include "tools/tarnwood-pak/PakTool.h"
 
 #include <iostream>
 

@@ -1,4 +1,4 @@
-#include "app/Snapshot.h"
+#include "tools/tarnwood-snapshot/Snapshot.h"
 
 int main(int argc, char** argv)
 {

@@ -1,4 +1,4 @@
-#include "app/Soak.h"
+#include "tools/tarnwood-soak/Soak.h"
 
 #include <iostream>
 

@@ -1,0 +1,283 @@
+#include "app/player/Display.h"
+
+#include "app/player/DisplayLossGuard.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <SDL/SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#ifndef GL_MULTISAMPLE
+#define GL_MULTISAMPLE 0x809D
+#endif
+#ifndef GL_LIGHT_MODEL_COLOR_CONTROL
+#define GL_LIGHT_MODEL_COLOR_CONTROL 0x81F8
+#endif
+#ifndef GL_SEPARATE_SPECULAR_COLOR
+#define GL_SEPARATE_SPECULAR_COLOR 0x81FA
+#endif
+
+namespace tarnwood {
+
+namespace {
+
+void QuitVideoAtExit()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        SDL_Quit();
+}
+
+[[noreturn]] void Fail(const char* what, const std::string& reason)
+{
+    std::fprintf(stderr, "%s: %s\n", what, reason.c_str());
+    SDL_Quit();
+    std::exit(1);
+}
+
+// SDL falls back to drivers that show nothing when no display can be
+// reached; a screensaver that nobody can see or stop is worse than none.
+bool ShowsNothing(const char* driver)
+{
+    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+bool IsSet(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+std::string NoDisplayReason()
+{
+    const char* name = std::getenv("DISPLAY");
+    return std::string("no display to draw on (DISPLAY is ")
+        + (name != nullptr ? "'" + std::string(name) + "'" : "not set")
+        + "; set SDL_VIDEODRIVER to choose a video driver yourself)";
+}
+
+// Keeps SDL to X screen `screen` of $DISPLAY. Measured with SDL 2.26 under
+// sdl12-compat 1.2.60 on an X server of two screens (Xvfb, each screen with
+// its RandR output): SDL lists the outputs of all screens as its displays,
+// screen 0's first even when DISPLAY names screen 1, and creates the GL
+// context for the visual of the display that the window's position falls
+// in. Every screen starts at (0, 0), so that is screen 0's: a window on
+// screen 1 failed with "Could not create GL context" (a host's window, and
+// the root window, whatever screen DISPLAY named), and the full-screen
+// window opened on screen 0 with DISPLAY=:N.1. Without RandR, SDL lists
+// DISPLAY's default screen alone, and both draw there. So on any screen
+// but 0, DISPLAY names that screen and RandR is left unused: a host's
+// window needs no mode switch, and a full-screen mode other than the
+// desktop's is then set through XVidMode where the server has it. Screen 0
+// keeps SDL's defaults.
+void DrawOnScreen(int screen)
+{
+    const char* name = std::getenv("DISPLAY");
+    if (screen == 0 || name == nullptr)
+        return;
+    setenv("DISPLAY", DisplayNameForScreen(name, screen).c_str(), 1);
+    setenv("SDL_VIDEO_X11_XRANDR", "0", 1);
+}
+
+// Where $DISPLAY names an X server and no Wayland display is named, SDL
+// would go on to Wayland when X fails, whose library prints a line of its
+// own before SDL falls back to drawing nothing: an X server that cannot be
+// reached, or that dies while SDL starts, is reported in our one line only.
+// Returns whether it chose the driver; SDL reads the choice only while it starts.
+bool HoldToX11(const DisplayLossGuard& reachable)
+{
+    if (!IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"))
+        return false;
+    const char* name = std::getenv("DISPLAY");
+    if (!reachable.Connected())
+        Fail("Video initialization failed", std::string("cannot open the X display '") + name + "'");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    return true;
+}
+
+}
+
+Display::Display(int w, int h, int d, const DisplayOptions& options)
+{
+    const bool driverChosen = IsSet("SDL_VIDEODRIVER");
+    // Nothing names a display: SDL would probe Wayland, whose library prints
+    // a line of its own (about XDG_RUNTIME_DIR), and then fall back to a
+    // driver that shows nothing. Refused first, the one line is ours.
+    if (!driverChosen && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
+        Fail("Video initialization failed", NoDisplayReason());
+    if (options.hostWindow != 0) {
+        std::string problem;
+        hostWindow = DisplayHostWindow::Open(options.hostWindow, problem);
+        if (!hostWindow)
+            Fail(problem.rfind("cannot open", 0) == 0 ? "Video initialization failed" : "Video mode set failed", problem);
+        DrawOnScreen(hostWindow->Screen());
+        // SDL adopts the window instead of making its own; GL renders
+        // straight into it, so a resize only needs a new viewport.
+        setenv("SDL_WINDOWID", std::to_string(options.hostWindow).c_str(), 1);
+        setenv("SDL_VIDEO_FOREIGN_WINDOW_OPENGL", "1", 1);
+        setenv("SDL12COMPAT_OPENGL_SCALING", "0", 1);
+    } else {
+        // The cursor is hidden on the full-screen surface, which puts the
+        // pointer into relative mode; by default that reads raw motion only,
+        // and absolute pointers (tablets, remote desktops, virtual machines)
+        // would never move the "mouse". Warping works with both kinds.
+        setenv("SDL_MOUSE_RELATIVE_MODE_WARP", "1", 0);
+        DrawOnScreen(DisplayHostWindow::DesktopScreen());
+        // A mode other than the desktop's becomes a window of the desktop's
+        // size that SDL scales the picture into, but only where a window
+        // manager makes it full screen; with none (kiosks, bare sessions)
+        // the window keeps the mode's size and shows just a corner of the
+        // scaled picture. Drawn unscaled instead, the whole scene shows.
+        if ((w != 0 || h != 0 || d != 0) && !DisplayHostWindow::DesktopHasWindowManager())
+            setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
+    }
+    // The host's window or the X server may vanish at any moment while SDL
+    // opens the surface, and SDL and Mesa crash on some of those moments;
+    // the guard turns them into the ends they stand for (see its file).
+    if (!hostWindow)
+        EndOnLostDisplay();
+    const DisplayLossGuard lossGuard(options.hostWindow);
+    const bool heldToX11 = !driverChosen && HoldToX11(lossGuard);
+    const int started = SDL_Init(SDL_INIT_VIDEO);
+    if (heldToX11)
+        unsetenv("SDL_VIDEODRIVER");
+    if (started < 0)
+        Fail("Video initialization failed", SDL_GetError());
+    char driver[32] = {};
+    if (!driverChosen && ShowsNothing(SDL_VideoDriverName(driver, sizeof driver)))
+        Fail("Video initialization failed", NoDisplayReason());
+    if (hostWindow) {
+        width = hostWindow->Width();
+        height = hostWindow->Height();
+        const SDL_VideoInfo* info = SDL_GetVideoInfo();
+        depth = info != nullptr && info->vfmt != nullptr ? info->vfmt->BitsPerPixel : 32;
+    } else if (w == 0 && h == 0 && d == 0) {
+        const SDL_VideoInfo* info = SDL_GetVideoInfo();
+        width = info->current_w;
+        height = info->current_h;
+        depth = info->vfmt != nullptr ? info->vfmt->BitsPerPixel : 32;
+    } else {
+        width = w;
+        height = h;
+        depth = d;
+    }
+    if (options.videoStarted)
+        options.videoStarted();
+    OpenVideoMode(!hostWindow && options.fullScreen, options.multisample);
+    // The host owns its window's pointer and keyboard.
+    if (!hostWindow && options.fullScreen)
+        SDL_ShowCursor(SDL_DISABLE);
+    // A fatal error later on (a missing archive) ends the process with exit()
+    // while the full-screen mode is up; SDL_Quit at exit gives the desktop
+    // back. It does nothing once the destructor has already closed SDL.
+    static const int quitAtExit = std::atexit(QuitVideoAtExit);
+    (void)quitAtExit;
+}
+
+Display::~Display()
+{
+    smoothed.reset();
+    SDL_Quit();
+}
+
+void Display::OpenVideoMode(bool fullScreen, bool multisample)
+{
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    Uint32 flags = SDL_OPENGL | (fullScreen ? SDL_FULLSCREEN : 0);
+    if (info != nullptr && info->hw_available)
+        flags |= SDL_HWSURFACE;
+    if (info != nullptr && info->blit_hw)
+        flags |= SDL_HWACCEL;
+
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+    SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 1);
+    // Swaps wait for vertical blank where the driver allows it: no frame is
+    // drawn that the screen cannot show. Where it refuses (llvmpipe on Xvfb
+    // does; SDL then leaves the interval at 0 and says nothing), a hosted
+    // run is paced by its frame delay alone, and the program's own surface
+    // draws as fast as the swap returns.
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
+
+    const bool multisampled = multisample && SDL_SetVideoMode(width, height, 32, flags) != nullptr;
+    if (multisampled) {
+        glEnable(GL_MULTISAMPLE);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 0);
+        if (SDL_SetVideoMode(width, height, 32, flags) == nullptr) {
+            std::fprintf(stderr, "Video mode set failed: %s\n", SDL_GetError());
+            SDL_Quit();
+            std::exit(1);
+        }
+    }
+    // A host's window has the visual the host chose, usually one without
+    // samples, so multisampling there needs a framebuffer of its own.
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    if (multisampled && hostWindow && sampleBuffers == 0)
+        smoothed = SmoothedFrame::Make(width, height, 4);
+    SetGlState();
+    Resize(width, height);
+}
+
+void Display::SwapBuffers()
+{
+    if (smoothed)
+        smoothed->Resolve();
+    SDL_GL_SwapBuffers();
+}
+
+void Display::SetGlState()
+{
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glAlphaFunc(GL_GREATER, 0.9f);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    const GLubyte* extensions = glGetString(GL_EXTENSIONS);
+    const std::string copy = extensions != nullptr ? reinterpret_cast<const char*>(extensions) : "";
+    if (copy.find("GL_EXT_separate_specular_color") != std::string::npos)
+        glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+}
+
+void Display::Resize(int w, int h)
+{
+    if (h == 0)
+        h = 1;
+    if (smoothed)
+        smoothed->Resize(w, h);
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, aspect, static_cast<double>(0.1f), 250.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    GLdouble modelview[16];
+    GLdouble projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    gluUnProject(0.0, 0.0, -1.0, modelview, projection, viewport, &edges.corner.x, &edges.corner.y, &edges.corner.z);
+}
+
+}

@@ -1,0 +1,72 @@
+#include "app/player/SceneMode.h"
+
+#include "app/player/Display.h"
+#include "app/player/DisplayHostWindow.h"
+#include "app/player/MainLoop.h"
+#include "app/player/RunModeSignals.h"
+#include "app/player/SceneOptions.h"
+#include "app/settings/Settings.h"
+#include "content/TreeScene.h"
+#include "platform/RegistryString.h"
+#include "resources/ResourceManager.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+namespace tarnwood {
+
+int RunSceneMode(const std::vector<std::string>& words, const std::string& name)
+{
+    SceneOptions options;
+    std::string problem;
+    if (!ParseSceneOptions(words, options, problem)) {
+        std::fprintf(stderr, "Tarnwood: %s\n", problem.c_str());
+        return 2;
+    }
+    if (options.help) {
+        PrintSceneUsage(std::cout, name);
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "Tarnwood " << kTarnwoodVersion << "\n";
+        return 0;
+    }
+    unsigned long hostWindow = 0;
+    if (!ChooseHostWindow(options, std::getenv("XSCREENSAVER_WINDOW"), DisplayHostWindow::DesktopRootWindow, hostWindow,
+                          problem)) {
+        std::fprintf(stderr, "Tarnwood: %s\n", problem.c_str());
+        return 2;
+    }
+    if (!problem.empty())
+        std::fprintf(stderr, "Tarnwood: %s\n", problem.c_str());
+    // Before SDL starts, so that SDL leaves these signals to the main loop.
+    CatchStopSignals();
+
+    ResourceManager::Instance().SetBasePath(InstallDirectory().Text());
+    auto settings = std::make_unique<Settings>(
+        ApplySceneOptions(LoadSettingsInEffect(UserSettingsFilePath(), MachineSettingsFilePath(), std::cerr), options));
+    // A host that stops the run before anything is shown gets its answer at
+    // once rather than after the display has opened.
+    if (StopSignalReceived())
+        return 0;
+    DisplayOptions displayOptions;
+    displayOptions.hostWindow = hostWindow;
+    displayOptions.multisample = options.multisample;
+    // The archives are read and their images decoded while the GL surface opens.
+    displayOptions.videoStarted = [&settings] {
+        ResourceManager::Instance().ReadAhead(SceneArchives(settings->Overlays()));
+    };
+    auto display = std::make_unique<Display>(settings->ModeWidth(), settings->ModeHeight(), settings->ModeDepth(),
+                                             displayOptions);
+    SceneRoots roots = BuildTreeScene(settings->Overlays(), display->Edges());
+    RunMainLoop(roots, *settings, *display, FrameDelay(options, hostWindow != 0));
+    settings.reset();
+    roots.worldRoot.reset();
+    roots.overlayRoot.reset();
+    display.reset();
+    return 0;
+}
+
+}
