@@ -2,8 +2,8 @@
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsWriter.h"
 
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TempDir.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
+#include "support/ChildProcess.h"
 #include "support/HostTestFiles.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 #include <chrono>
 #include <csignal>

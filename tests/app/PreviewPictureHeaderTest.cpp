@@ -1,7 +1,7 @@
 #include "app/player/PreviewPixels.h"
 
 #include "support/HostTestFiles.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

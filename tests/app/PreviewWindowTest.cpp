@@ -1,7 +1,7 @@
+#include "support/ChildProcess.h"
 #include "support/HostTestFiles.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/WindowPixels.h"
+#include "support/TempDir.h"
+#include "support/WindowPixels.h"
 
 #include <chrono>
 #include <csignal>

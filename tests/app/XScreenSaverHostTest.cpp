@@ -1,8 +1,8 @@
+#include "support/ChildProcess.h"
 #include "support/HostTestFiles.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/Picture.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/WindowPixels.h"
+#include "support/Picture.h"
+#include "support/TempDir.h"
+#include "support/WindowPixels.h"
 
 #include <chrono>
 #include <csignal>

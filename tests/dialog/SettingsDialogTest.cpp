@@ -1,8 +1,8 @@
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsWriter.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/WindowPixels.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+#include "support/WindowPixels.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,7 +1,7 @@
 #include "platform/LaunchProgram.h"
 
 #include "support/HostTestFiles.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 #include <csignal>
 #include <cstdlib>
