@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the normal and the sanitizer build, and runs
-# every test of both on a virtual X display.
+# Installs what is missing, checks that every C++ source is formatted, builds
+# the normal and the sanitizer build, and runs every test of both on a virtual
+# X display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+# Before the builds, so that an unformatted file fails the run in seconds.
+echo "== format"
+scripts/format.sh --check
 scripts/build.sh build -DTARNWOOD_TESTS=ON -DTARNWOOD_BENCH=ON
 scripts/build.sh build-asan -DTARNWOOD_SANITIZE=ON -DTARNWOOD_TESTS=ON -DTARNWOOD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 
