@@ -7,7 +7,7 @@
 #   <prefix>/libexec/xscreensaver/tarnwood the xscreensaver hack (a link to the player)
 #   <prefix>/share/xscreensaver/config/tarnwood.xml  its settings description
 #   <prefix>/share/applications/screensavers/tarnwood.desktop  MATE's entry
-#   manual pages, the README and the screenshots
+#   manual pages, the README and docs/ (the documents it links to, the screenshots)
 # The links are relative, so a DESTDIR staging tree or a relocated prefix
 # keeps working; the programs find their install directory through the
 # executable's real path when the configuration file is absent or elsewhere.
@@ -116,7 +116,7 @@ add_custom_target(tarnwood_changelog ALL DEPENDS ${TARNWOOD_CHANGELOG})
 install(FILES ${TARNWOOD_PACKAGING_DIR}/debian/copyright ${TARNWOOD_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
-        FILES_MATCHING PATTERN "*.png")
+        FILES_MATCHING PATTERN "*.png" PATTERN "*.md")
 
 # The Debian package. `cpack -G DEB` in the build folder writes
 # tarnwood_<version>_amd64.deb; its Depends come from dpkg-shlibdeps.

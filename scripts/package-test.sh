@@ -70,9 +70,10 @@ cat > "$work/expected" <<'LIST'
 /usr/share/man/man6/tarnwood.6.gz
 /usr/share/xscreensaver/config/tarnwood.xml
 LIST
-grep -v '^/usr/share/doc/tarnwood/docs/.*\.png$' "$work/files" > "$work/files-without-shots"
+grep -Ev '^/usr/share/doc/tarnwood/docs/.*\.(png|md)$' "$work/files" > "$work/files-without-shots"
 diff -u "$work/expected" "$work/files-without-shots" || fail "file list differs (- expected, + packaged)"
 grep -q '^/usr/share/doc/tarnwood/docs/scene.png$' "$work/files" || fail "screenshots missing"
+grep -q '^/usr/share/doc/tarnwood/docs/install.md$' "$work/files" || fail "the README's documents missing"
 dpkg-deb --fsys-tarfile "$deb" | tar -tv > "$work/listing"
 grep -q 'usr/bin/tarnwood -> \.\./lib/tarnwood/Tarnwood$' "$work/listing" \
   || fail "/usr/bin/tarnwood is not a relative link to the player"

@@ -51,6 +51,7 @@ constexpr InstalledPath kInstalledPaths[] = {
     {"/usr/share/doc/tarnwood/copyright", nullptr, false},
     {"/usr/share/doc/tarnwood/changelog.gz", nullptr, false},
     {"/usr/share/doc/tarnwood/docs/scene.png", nullptr, false},
+    {"/usr/share/doc/tarnwood/docs/install.md", nullptr, false},
     {"/etc/xdg/Velquist/Tarnwood.conf", nullptr, false},
 };
 
