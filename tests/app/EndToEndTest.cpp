@@ -1,21 +1,23 @@
 #include "support/ChildProcess.h"
 #include "support/Picture.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 namespace tarnwood {
 namespace {
 
+using namespace std::chrono_literals;
 using test::ChildProcess;
 using test::Leafy;
 using test::Picture;
 using test::ReadPpm;
 using test::RunShell;
 using test::TempDir;
+using test::WaitUntil;
 using test::White;
 using test::XvfbServer;
 
@@ -35,15 +37,12 @@ TEST(EndToEnd, SceneShowsTreeClockAndCalendarInTheirPlacesAndEndsWithEscape)
     // between 15% and 30% green here), so any clear share of green proves it.
     const std::string shot = config.File("shot.ppm");
     Picture picture;
-    bool crown = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!crown && player.Running() && std::chrono::steady_clock::now() < deadline) {
-        if (RunShell("import -window root -depth 8 " + shot, server.Display()) == 0
-            && ReadPpm(test::ReadFileBytes(shot), picture))
-            crown = picture.Share(0.25, 0.15, 0.75, 0.6, Leafy) > 0.05;
-        if (!crown)
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    const bool crown = WaitUntil(
+        [&] {
+            return RunShell("import -window root -depth 8 " + shot, server.Display()) == 0
+                && ReadPpm(test::ReadFileBytes(shot), picture) && picture.Share(0.25, 0.15, 0.75, 0.6, Leafy) > 0.05;
+        },
+        60s, 200ms, [&] { return player.Running(); });
     ASSERT_TRUE(crown) << player.Stderr();
     ASSERT_EQ(RunShell("xdotool key Escape", server.Display()), 0);
     EXPECT_EQ(player.Wait(20000), 0) << player.Stderr();

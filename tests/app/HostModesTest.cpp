@@ -1,6 +1,7 @@
 #include "support/ChildProcess.h"
 #include "support/HostTestFiles.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <chrono>
 #include <csignal>
@@ -14,10 +15,12 @@
 namespace tarnwood {
 namespace {
 
+using namespace std::chrono_literals;
 using test::ChildProcess;
 using test::ReadFileBytes;
 using test::TempDir;
 using test::WaitForFile;
+using test::WaitUntil;
 using test::WriteFileBytes;
 using test::WriteScript;
 
@@ -108,16 +111,20 @@ TEST_F(HostModes, MissingProgramStillEndsWithZeroAndNamesItOnStderr)
 // The pid of a child of `parent`, or -1 when it has none within the time.
 int WaitForChildOf(int parent, int timeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            const std::string name = entry.path().filename().string();
-            if (name.find_first_not_of("0123456789") == std::string::npos && test::ParentOf(std::stoi(name)) == parent)
-                return std::stoi(name);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return -1;
+    int child = -1;
+    WaitUntil(
+        [&] {
+            for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+                const std::string name = entry.path().filename().string();
+                if (name.find_first_not_of("0123456789") == std::string::npos && test::ParentOf(std::stoi(name)) == parent) {
+                    child = std::stoi(name);
+                    return true;
+                }
+            }
+            return false;
+        },
+        std::chrono::milliseconds(timeoutMs));
+    return child;
 }
 
 // The real scene player under the screensaver mode: a host's stop signal
@@ -137,9 +144,8 @@ TEST(ScreensaverModeWithPlayer, StopSignalEndsSaverAndPlayerWithZero)
         const int player = WaitForChildOf(saver.Pid(), 20000);
         ASSERT_GT(player, 0) << saver.Stderr();
         // The player is up once it has opened its full-screen window.
-        for (int i = 0; i < 200 && test::RunShell("xwininfo -root -children | grep -q Tarnwood", server.Display()) != 0;
-             ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        WaitUntil([&] { return test::RunShell("xwininfo -root -children | grep -q Tarnwood", server.Display()) == 0; },
+                  20s, 100ms);
         kill(saver.Pid(), signal);
         EXPECT_EQ(saver.Wait(10000), 0) << signal << saver.Stderr();
         EXPECT_NE(kill(player, 0), 0) << "the scene player was left running after signal " << signal;
@@ -176,23 +182,25 @@ void SignalAfterStart(std::vector<MarkedSaver>& runs, const std::vector<int>& de
 {
     using Clock = std::chrono::steady_clock;
     std::vector<bool> sent(runs.size(), false);
-    const auto giveUp = Clock::now() + std::chrono::seconds(30);
-    for (std::size_t left = runs.size(); left > 0 && Clock::now() < giveUp;) {
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            if (sent[i])
-                continue;
-            MarkedSaver& run = runs[i];
-            if (run.handlersIn == Clock::time_point{} && test::CatchesSignal(run.saver->Pid(), SIGTERM))
-                run.handlersIn = Clock::now();
-            if (run.handlersIn != Clock::time_point{}
-                && Clock::now() >= run.handlersIn + std::chrono::milliseconds(delayMs[i])) {
-                kill(run.saver->Pid(), signal);
-                sent[i] = true;
-                --left;
+    std::size_t left = runs.size();
+    WaitUntil(
+        [&] {
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                if (sent[i])
+                    continue;
+                MarkedSaver& run = runs[i];
+                if (run.handlersIn == Clock::time_point{} && test::CatchesSignal(run.saver->Pid(), SIGTERM))
+                    run.handlersIn = Clock::now();
+                if (run.handlersIn != Clock::time_point{}
+                    && Clock::now() >= run.handlersIn + std::chrono::milliseconds(delayMs[i])) {
+                    kill(run.saver->Pid(), signal);
+                    sent[i] = true;
+                    --left;
+                }
             }
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+            return left == 0;
+        },
+        30s, 200us);
 }
 
 // A stop signal in the first 100 ms, while the saver forks, the player

@@ -2,6 +2,7 @@
 #include "support/Picture.h"
 #include "support/StandInWindow.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "support/WindowPixels.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,14 @@
 namespace tarnwood {
 namespace {
 
+using namespace std::chrono_literals;
 using test::ChildProcess;
 using test::Leafy;
 using test::NotBlack;
 using test::Picture;
 using test::StandInWindow;
 using test::TempDir;
+using test::WaitUntil;
 using test::White;
 using test::XvfbServer;
 
@@ -66,16 +69,12 @@ protected:
     // Polls the window's pixels until `test` holds; the last picture read.
     bool WaitForPicture(const std::function<bool(const Picture&)>& test, Picture& last, int timeoutMs = 30000)
     {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        do {
-            last = window->Capture();
-            if (test(last))
-                return true;
-            if (!player->Running())
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        } while (Clock::now() < deadline);
-        return false;
+        return WaitUntil(
+            [&] {
+                last = window->Capture();
+                return test(last);
+            },
+            std::chrono::milliseconds(timeoutMs), 100ms, [&] { return player->Running(); });
     }
 
     bool WaitForScene(int width, int height)
@@ -335,16 +334,14 @@ TEST(SecondScreen, PlayerDrawsOnTheScreenThatItsDisplayOrItsWindowIsOn)
                              {"XDG_CONFIG_DIRS", config.Path().string()},
                              {"ASAN_OPTIONS", sanitizer}});
         const bool fullScreen = c.arguments.empty();
-        bool scene = false;
         // Generous: under the sanitizers, beside other tests, the first
         // frame has taken more than half a minute.
-        const auto deadline = Clock::now() + std::chrono::seconds(90);
-        while (!scene && player.Running() && Clock::now() < deadline) {
-            scene = fullScreen ? ShowsTheScene(test::ScreenPicture(screen1), 640, 480)
-                               : ShowsTheScene(window.Capture(), 400, 300);
-            if (!scene)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        const bool scene = WaitUntil(
+            [&] {
+                return fullScreen ? ShowsTheScene(test::ScreenPicture(screen1), 640, 480)
+                                  : ShowsTheScene(window.Capture(), 400, 300);
+            },
+            90s, 100ms, [&] { return player.Running(); });
         EXPECT_TRUE(scene) << player.Stderr();
         EXPECT_LT(test::ScreenPicture(server.Display()).Share(0.0, 0.0, 1.0, 1.0, NotBlack), 0.001)
             << "the player drew on screen 0";

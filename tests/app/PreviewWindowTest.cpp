@@ -1,6 +1,7 @@
 #include "support/ChildProcess.h"
 #include "support/HostTestFiles.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "support/WindowPixels.h"
 
 #include <chrono>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <thread>
 
 // Xlib defines macros such as None and Bool that clash with names in GoogleTest.
 #include <X11/Xlib.h>
@@ -17,8 +17,10 @@
 namespace tarnwood {
 namespace {
 
+using namespace std::chrono_literals;
 using test::ChildProcess;
 using test::TempDir;
+using test::WaitUntil;
 using test::WriteFileBytes;
 
 const std::string kTarnwood = std::string(TARNWOOD_INSTALL_DIR) + "/Tarnwood";
@@ -79,13 +81,7 @@ protected:
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 want.push_back(expected(x, y));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (ReadBack(pane, width, height) == want)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return WaitUntil([&] { return ReadBack(pane, width, height) == want; }, 10s, 20ms);
     }
 
     static std::unique_ptr<test::XvfbServer> server;
@@ -190,15 +186,16 @@ TEST_F(PreviewWindow, EndsWithZeroWhenTheXServerGoesAway)
     ChildProcess preview = RunPreview(pane, ownServer->Display());
     // The preview's window appearing in the pane shows that it is running.
     unsigned count = 0;
-    for (int i = 0; i < 500 && count == 0; ++i) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        XQueryTree(own, pane, &root, &parent, &children, &count);
-        XFree(children);
-        if (count == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitUntil(
+        [&] {
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            XQueryTree(own, pane, &root, &parent, &children, &count);
+            XFree(children);
+            return count != 0;
+        },
+        5s, 10ms);
     ASSERT_EQ(count, 1u);
 
     // Our own connection breaks too; Xlib must not see that.

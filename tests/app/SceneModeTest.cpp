@@ -1,6 +1,7 @@
 #include "support/ChildProcess.h"
 #include "support/Picture.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,11 @@
 namespace tarnwood {
 namespace {
 
+using namespace std::chrono_literals;
 using test::ChildProcess;
 using test::RunShell;
 using test::TempDir;
+using test::WaitUntil;
 using test::XvfbServer;
 
 // Under a full-screen SDL surface the pointer is held in relative mode, so
@@ -53,7 +56,6 @@ protected:
         player = std::make_unique<ChildProcess>(arguments, environment);
     }
 
-    void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     int Xdotool(const std::string& args) { return RunShell("xdotool " + args, server.Display()); }
 
     // Presses Escape; the player's exit code, or -1 when it has not ended
@@ -68,13 +70,8 @@ protected:
     // Polls until the player has mapped a window of its own that input can reach.
     bool WaitForWindow(int timeoutMs = 30000)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        do {
-            if (RunShell("xwininfo -root -children | grep -q Tarnwood", server.Display()) == 0)
-                return true;
-            Sleep(100);
-        } while (player->Running() && std::chrono::steady_clock::now() < deadline);
-        return false;
+        return WaitUntil([&] { return RunShell("xwininfo -root -children | grep -q Tarnwood", server.Display()) == 0; },
+                         std::chrono::milliseconds(timeoutMs), 100ms, [&] { return player->Running(); });
     }
 
     // Sends pointer motion until the player ends; its exit code, or -1 when
@@ -102,13 +99,8 @@ protected:
     // Polls the screen until `test` holds for it.
     bool WaitForScreen(const std::function<bool(const test::Picture&)>& test, int timeoutMs = 30000)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        do {
-            if (test(Screen()))
-                return true;
-            Sleep(200);
-        } while (player->Running() && std::chrono::steady_clock::now() < deadline);
-        return false;
+        return WaitUntil([&] { return test(Screen()); }, std::chrono::milliseconds(timeoutMs), 200ms,
+                         [&] { return player->Running(); });
     }
 
     XvfbServer server;
@@ -168,13 +160,12 @@ TEST_F(ScenePlayer, DisplayModeOneOpensA640x480Surface)
     Start(SettingsFile(0, 1));
     // A slow start (a loaded machine, a sanitizer build) delays the window.
     std::string out = config.File("tree.txt");
-    bool found = false;
-    for (int i = 0; i < 150 && !found && player->Running(); ++i) {
-        RunShell("xwininfo -root -tree > " + out, server.Display());
-        found = test::ReadFileBytes(out).find("640x480") != std::string::npos;
-        if (!found)
-            Sleep(200);
-    }
+    const bool found = WaitUntil(
+        [&] {
+            RunShell("xwininfo -root -tree > " + out, server.Display());
+            return test::ReadFileBytes(out).find("640x480") != std::string::npos;
+        },
+        30s, 200ms, [&] { return player->Running(); });
     EXPECT_TRUE(found) << test::ReadFileBytes(out) << player->Stderr();
     EXPECT_EQ(Escape(), 0);
 }

@@ -1,15 +1,16 @@
 #include "app/player/PreviewPicture.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 namespace tarnwood {
 namespace {
 
+using namespace std::chrono_literals;
 using test::ChildProcess;
 using test::RunShell;
 
@@ -107,12 +108,7 @@ TEST_F(Snapshot, PreviewIsA24BitBmpOfThePreviewSizeThatThePaneShows)
 // Polls the child's standard output for `text` for up to 60 s.
 bool WaitForOutput(const ChildProcess& child, const std::string& text)
 {
-    for (int i = 0; i < 600; ++i) {
-        if (child.Stdout().find(text) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return test::WaitUntil([&] { return child.Stdout().find(text) != std::string::npos; }, 60s, 100ms);
 }
 
 TEST_F(Snapshot, WindowReloadsTheArchivesSavesTheFrameAndEndsOnEscape)

@@ -1,5 +1,6 @@
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "support/WindowPixels.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 // Xlib defines macros such as None and Bool that clash with names in GoogleTest.
@@ -19,8 +19,10 @@
 namespace tarnwood {
 namespace {
 
+using namespace std::chrono_literals;
 using test::ChildProcess;
 using test::TempDir;
+using test::WaitUntil;
 
 namespace fs = std::filesystem;
 
@@ -166,17 +168,6 @@ public:
     std::unique_ptr<ChildProcess> player;
 };
 
-bool PollFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
 class UnreadableFiles : public ::testing::TestWithParam<Attack> {};
 
 // Whatever stands in place of a file the player reads, it never waits for
@@ -210,12 +201,12 @@ TEST_P(UnreadableFiles, AreRefusedWithoutWaitingAndAStopSignalEndsThePlayer)
             // The player has gone past the file once it has said so (or,
             // for the preview, painted its pane black).
             const bool past = message.empty()
-                ? PollFor(
+                ? WaitUntil(
                     [&] {
                         return test::ReadWindowPixels(display, pane, 152, 112) == std::vector<std::uint32_t>(152 * 112, 0);
                     },
-                    120000)
-                : PollFor([&] { return player.Stderr().find(message) != std::string::npos; }, 120000);
+                    120s)
+                : WaitUntil([&] { return player.Stderr().find(message) != std::string::npos; }, 120s);
             EXPECT_TRUE(past) << player.Stderr();
             EXPECT_TRUE(player.Running()) << player.Stderr();
             kill(player.Pid(), SIGTERM);

@@ -2,6 +2,7 @@
 #include "support/HostTestFiles.h"
 #include "support/Picture.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "support/WindowPixels.h"
 
 #include <chrono>
@@ -12,15 +13,16 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <thread>
 #include <unistd.h>
 
 namespace tarnwood {
 namespace {
 
+using namespace std::chrono_literals;
 using test::ChildProcess;
 using test::RunShell;
 using test::TempDir;
+using test::WaitUntil;
 
 const std::string kTarnwood = std::string(TARNWOOD_INSTALL_DIR) + "/Tarnwood";
 
@@ -99,15 +101,14 @@ std::vector<int> PlayersUnder(int ancestor, const std::string& program = kTarnwo
 // process id, so that a player that lost its parent still counts.
 bool AllEnded(const std::vector<int>& players, const std::string& program = kTarnwood)
 {
-    for (int i = 0; i < 100; ++i) {
-        bool left = false;
-        for (int pid : players)
-            left = left || ProgramOf(std::to_string(pid)) == program;
-        if (!left)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return WaitUntil(
+        [&] {
+            bool left = false;
+            for (int pid : players)
+                left = left || ProgramOf(std::to_string(pid)) == program;
+            return !left;
+        },
+        10s, 100ms);
 }
 
 bool ShowsTheScene(const test::Picture& picture)
@@ -122,24 +123,14 @@ bool ShowsTheScene(const test::Picture& picture)
 // first frame can take most of one.
 bool WaitForScene(const std::string& displayName, ChildProcess& host)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (host.Running() && std::chrono::steady_clock::now() < deadline) {
-        if (ShowsTheScene(test::ScreenPicture(displayName)))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
+    return WaitUntil([&] { return ShowsTheScene(test::ScreenPicture(displayName)); }, 120s, 200ms,
+                     [&] { return host.Running(); });
 }
 
 // Retries a host's control command for up to 30 s while the host starts.
 bool RetryUntilAnswered(const std::function<int()>& command, ChildProcess& host)
 {
-    for (int i = 0; i < 150 && host.Running(); ++i) {
-        if (command() == 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
+    return WaitUntil([&] { return command() == 0; }, 30s, 200ms, [&] { return host.Running(); });
 }
 
 void EndHost(ChildProcess& host)

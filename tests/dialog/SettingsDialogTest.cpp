@@ -2,6 +2,7 @@
 #include "app/settings/SettingsWriter.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 #include "support/WindowPixels.h"
 
 #include <chrono>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <set>
 #include <sstream>
-#include <thread>
 
 // Xlib defines macros such as None and Bool that clash with names in GoogleTest.
 #include <X11/Xlib.h>
@@ -21,25 +21,15 @@
 namespace tarnwood {
 namespace {
 
+using namespace std::chrono_literals;
 using test::ChildProcess;
 using test::ReadFileBytes;
 using test::TempDir;
+using test::WaitUntil;
 using test::WriteFileBytes;
 
 const std::string kConfig = std::string(TARNWOOD_INSTALL_DIR) + "/config";
 const std::string kTarnwood = std::string(TARNWOOD_INSTALL_DIR) + "/Tarnwood";
-
-bool PollFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-}
 
 // A process that exists and has not ended (a zombie has ended).
 bool ProcessAlive(pid_t pid)
@@ -132,7 +122,7 @@ protected:
     unsigned long DialogWindow(int timeoutMs = 30000)
     {
         unsigned long window = 0;
-        PollFor(
+        WaitUntil(
             [&] {
                 ChildProcess search({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "Tarnwood Settings"},
                                     {{"DISPLAY", server->Display()}});
@@ -140,7 +130,7 @@ protected:
                 std::istringstream found(search.Stdout());
                 return static_cast<bool>(found >> window);
             },
-            timeoutMs);
+            std::chrono::milliseconds(timeoutMs));
         return window;
     }
 
@@ -274,21 +264,21 @@ TEST_F(SettingsDialog, PreviewShowsTheSceneAndNoPlayerOutlivesTheDialog)
     const unsigned long window = DialogWindow();
     ASSERT_NE(window, 0u) << dialog->Stderr();
     std::vector<Player> first;
-    ASSERT_TRUE(PollFor([&] { return (first = PlayersOf(dialog->Pid())).size() == 1; }, 20000))
+    ASSERT_TRUE(WaitUntil([&] { return (first = PlayersOf(dialog->Pid())).size() == 1; }, 20s))
         << "no player in the dialog";
-    EXPECT_TRUE(PollFor([&] { return ShowsTheScene(first[0].window); }, 30000)) << "the preview shows no scene";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsTheScene(first[0].window); }, 30s)) << "the preview shows no scene";
 
     Press(window, "alt+n");
     std::vector<Player> second;
-    ASSERT_TRUE(PollFor(
+    ASSERT_TRUE(WaitUntil(
         [&] {
             second = PlayersOf(dialog->Pid());
             return second.size() == 1 && second[0].pid != first[0].pid;
         },
-        20000))
+        20s))
         << "a new choice restarts the player";
     EXPECT_FALSE(ProcessAlive(first[0].pid));
-    EXPECT_TRUE(PollFor([&] { return ShowsTheScene(second[0].window); }, 30000));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsTheScene(second[0].window); }, 30s));
 
     Press(window, "Escape");
     ASSERT_EQ(dialog->Wait(20000), 0) << dialog->Stderr();
@@ -302,10 +292,10 @@ TEST_F(SettingsDialog, PlayerDiesWithTheDialogEvenWhenTheDialogIsKilled)
         auto dialog = Start();
         ASSERT_NE(DialogWindow(), 0u) << dialog->Stderr();
         std::vector<Player> players;
-        ASSERT_TRUE(PollFor([&] { return (players = PlayersOf(dialog->Pid())).size() == 1; }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return (players = PlayersOf(dialog->Pid())).size() == 1; }, 20s));
         kill(dialog->Pid(), signal);
         dialog->Wait(20000);
-        EXPECT_TRUE(PollFor([&] { return !ProcessAlive(players[0].pid); }, 10000))
+        EXPECT_TRUE(WaitUntil([&] { return !ProcessAlive(players[0].pid); }, 10s))
             << "the player outlived a dialog ended by signal " << signal;
     }
 }
@@ -326,7 +316,7 @@ TEST_F(SettingsDialog, SaveErrorIsShownInTheDialogWhichStaysOpen)
     Press(window, "alt+a alt+o");
     // The message bar above the controls makes the dialog taller.
     const auto showsError = [&] { return height() > before + 40; };
-    EXPECT_TRUE(PollFor(showsError, 10000));
+    EXPECT_TRUE(WaitUntil(showsError, 10s));
     EXPECT_TRUE(dialog->Running()) << "a failed save keeps the dialog open";
     EXPECT_NE(dialog->Stderr().find("not a folder"), std::string::npos) << dialog->Stderr();
     Press(window, "alt+c");
@@ -343,7 +333,7 @@ TEST_F(SettingsDialog, ConfigurationModeOpensTheDialog)
     const unsigned long window = DialogWindow();
     ASSERT_NE(window, 0u);
     Press(window, "alt+c");
-    EXPECT_TRUE(PollFor([&] { return DialogWindow(200) == 0; }, 20000)) << "the dialog did not close";
+    EXPECT_TRUE(WaitUntil([&] { return DialogWindow(200) == 0; }, 20s)) << "the dialog did not close";
 }
 
 }

@@ -4,6 +4,7 @@
 #include "support/Picture.h"
 #include "support/StandInWindow.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,17 @@
 #include <csignal>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 namespace tarnwood {
 namespace {
 
+using namespace std::chrono_literals;
 using test::ChildProcess;
 using test::Installation;
 using test::Picture;
 using test::StandInWindow;
 using test::TempDir;
+using test::WaitUntil;
 using test::XvfbServer;
 
 std::string XPath(const std::string& xml, const std::string& query)
@@ -79,14 +81,12 @@ std::vector<std::pair<std::string, std::string>> HostEnvironment(const XvfbServe
 // false when neither happened within the time.
 bool WaitForPicture(StandInWindow& window, ChildProcess& player, const std::function<bool(const Picture&)>& drawn)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < deadline && player.Running()) {
-        const Picture picture = window.Capture();
-        if (picture.width > 0 && drawn(picture))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
+    return WaitUntil(
+        [&] {
+            const Picture picture = window.Capture();
+            return picture.width > 0 && drawn(picture);
+        },
+        60s, 200ms, [&] { return player.Running(); });
 }
 
 // The installed display mode, started as xscreensaver starts it (through

@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "WaitUntil.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -8,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace tarnwood::test {
@@ -96,13 +97,8 @@ bool ChildProcess::Running()
 
 int ChildProcess::Wait(int timeoutMs)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Running()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!reaped)
+    if (!WaitUntil([this] { return !Running(); }, std::chrono::milliseconds(timeoutMs), std::chrono::milliseconds(10))
+        || !reaped)
         return -1;
     if (WIFEXITED(status))
         return WEXITSTATUS(status);

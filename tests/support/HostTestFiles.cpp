@@ -1,13 +1,13 @@
 #include "HostTestFiles.h"
 
 #include "TempDir.h"
+#include "WaitUntil.h"
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace tarnwood::test {
@@ -20,13 +20,8 @@ void WriteScript(const std::string& path, const std::string& body)
 
 bool WaitForFile(const std::string& path, int timeoutMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!std::filesystem::exists(path)) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return WaitUntil([&] { return std::filesystem::exists(path); }, std::chrono::milliseconds(timeoutMs),
+                     std::chrono::milliseconds(10));
 }
 
 int ParentOf(int pid)
