@@ -1,6 +1,7 @@
 #include "tools/tarnwood-snapshot/SnapshotOptions.h"
 
 #include "app/NumberArgument.h"
+#include "app/OptionReader.h"
 #include "app/player/PreviewPicture.h"
 
 #include <cerrno>
@@ -60,89 +61,90 @@ bool ParseTime(const std::string& text, std::tm& out)
     return true;
 }
 
-bool ParseSize(const std::string& text, int& width, int& height)
-{
-    long w = 0;
-    long h = 0;
-    const std::size_t x = text.find('x');
-    if (x == std::string::npos || !ParseNumber(text.substr(0, x), 16, 8192, w)
-        || !ParseNumber(text.substr(x + 1), 16, 8192, h))
-        return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
-}
-
 }
 
 std::optional<SnapshotOptions> ParseSnapshotOptions(const std::vector<std::string>& args, std::string& problem)
 {
     SnapshotOptions options;
     bool sizeGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& name = args[i];
-        if (name == "--window") {
-            options.window = true;
-            continue;
+    const auto text = [](std::string& field) {
+        return [&field](const std::string& value, std::string&) {
+            field = value;
+            return true;
+        };
+    };
+    const auto window = [&options](const std::string&, std::string&) { return options.window = true; };
+    const auto world = [&options](const std::string&, std::string&) { return options.worldOnly = true; };
+    const auto time = [&options](const std::string& value, std::string& refused) {
+        if (!ParseTime(value, options.time)) {
+            refused = "bad --time \"" + value + "\" (expected \"YYYY-MM-DD HH:MM:SS\")";
+            return false;
         }
-        if (name == "--world") {
-            options.worldOnly = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            problem = name.rfind("--", 0) == 0 ? "missing value after " + name : "unknown option " + name;
-            return std::nullopt;
-        }
-        const std::string& value = args[++i];
+        return options.haveTime = true;
+    };
+    const auto ms = [&options](const std::string& value, std::string& refused) {
         long number = 0;
-        double decimal = 0.0;
-        if (name == "--out") {
-            options.out = value;
-        } else if (name == "--preview") {
-            options.preview = value;
-        } else if (name == "--settings") {
-            options.settingsPath = value;
-        } else if (name == "--time") {
-            if (!ParseTime(value, options.time)) {
-                problem = "bad --time \"" + value + "\" (expected \"YYYY-MM-DD HH:MM:SS\")";
-                return std::nullopt;
-            }
-            options.haveTime = true;
-        } else if (name == "--ms") {
-            if (!ParseNumber(value, 0, 24L * 3600 * 1000, number)) {
-                problem = "bad --ms " + value;
-                return std::nullopt;
-            }
-            options.ms = number;
-        } else if (name == "--seed") {
-            if (!ParseNumber(value, 0, 0xFFFFFFFFL, number)) {
-                problem = "bad --seed " + value;
-                return std::nullopt;
-            }
-            options.seed = static_cast<unsigned>(number);
-        } else if (name == "--size") {
-            if (!ParseSize(value, options.width, options.height)) {
-                problem = "bad --size " + value + " (expected WxH)";
-                return std::nullopt;
-            }
-            sizeGiven = true;
-        } else if (name == "--turn") {
-            if (!ParseDecimal(value, -3600.0, 3600.0, decimal)) {
-                problem = "bad --turn " + value + " (degrees)";
-                return std::nullopt;
-            }
-            options.pose.turnDegrees = decimal;
-        } else if (name == "--bob") {
-            if (!ParseDecimal(value, -10.0, 10.0, decimal)) {
-                problem = "bad --bob " + value + " (from -10 to 10)";
-                return std::nullopt;
-            }
-            options.pose.bobUnits = decimal;
-        } else {
-            problem = "unknown option " + name;
-            return std::nullopt;
+        if (!ParseNumber(value, 0, 24L * 3600 * 1000, number)) {
+            refused = "bad --ms " + value;
+            return false;
         }
-    }
+        options.ms = number;
+        return true;
+    };
+    const auto seed = [&options](const std::string& value, std::string& refused) {
+        long number = 0;
+        if (!ParseNumber(value, 0, 0xFFFFFFFFL, number)) {
+            refused = "bad --seed " + value;
+            return false;
+        }
+        options.seed = static_cast<unsigned>(number);
+        return true;
+    };
+    const auto size = [&options, &sizeGiven](const std::string& value, std::string& refused) {
+        if (!ReadSize(value, 8192, options.width, options.height, refused))
+            return false;
+        return sizeGiven = true;
+    };
+    const auto turn = [&options](const std::string& value, std::string& refused) {
+        double degrees = 0.0;
+        if (!ParseDecimal(value, -3600.0, 3600.0, degrees)) {
+            refused = "bad --turn " + value + " (degrees)";
+            return false;
+        }
+        options.pose.turnDegrees = degrees;
+        return true;
+    };
+    const auto bob = [&options](const std::string& value, std::string& refused) {
+        double units = 0.0;
+        if (!ParseDecimal(value, -10.0, 10.0, units)) {
+            refused = "bad --bob " + value + " (from -10 to 10)";
+            return false;
+        }
+        options.pose.bobUnits = units;
+        return true;
+    };
+    const std::vector<OptionWord> table = {
+        {{"--window"}, OptionValue::None, window},
+        {{"--world"}, OptionValue::None, world},
+        {{"--out"}, OptionValue::Required, text(options.out)},
+        {{"--preview"}, OptionValue::Required, text(options.preview)},
+        {{"--settings"}, OptionValue::Required, text(options.settingsPath)},
+        {{"--time"}, OptionValue::Required, time},
+        {{"--ms"}, OptionValue::Required, ms},
+        {{"--seed"}, OptionValue::Required, seed},
+        {{"--size"}, OptionValue::Required, size},
+        {{"--turn"}, OptionValue::Required, turn},
+        {{"--bob"}, OptionValue::Required, bob},
+    };
+    OptionRules rules;
+    rules.unknownTakesValue = true;
+    rules.unknown = [](const std::string& name) { return "unknown option " + name; };
+    // A last word that is no option at all is refused as unknown.
+    rules.missingValue = [](const std::string& name) {
+        return (name.rfind("--", 0) == 0 ? "missing value after " : "unknown option ") + name;
+    };
+    if (!ReadOptions(args, table, rules, problem))
+        return std::nullopt;
     if (options.out.empty() && options.preview.empty() && !options.window) {
         problem = "nothing to do: give --out, --preview or --window";
         return std::nullopt;
