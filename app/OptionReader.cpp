@@ -74,6 +74,21 @@ bool ReadOptions(const std::vector<std::string>& words, const std::vector<Option
     return true;
 }
 
+OptionWord NumberOption(const std::string& name, long low, long high,
+                        std::string (*refusal)(const std::string& name, const std::string& value),
+                        std::function<void(long)> keep)
+{
+    return {{name}, OptionValue::Required, [=](const std::string& value, std::string& problem) {
+                long number = 0;
+                if (!ParseNumber(value, low, high, number)) {
+                    problem = refusal(name, value);
+                    return false;
+                }
+                keep(number);
+                return true;
+            }};
+}
+
 bool AsksForHelp(const std::vector<std::string>& words)
 {
     return std::any_of(words.begin(), words.end(), [](const std::string& w) { return w == "--help" || w == "-h"; });

@@ -51,6 +51,13 @@ struct OptionRules {
 bool ReadOptions(const std::vector<std::string>& words, const std::vector<OptionWord>& table, const OptionRules& rules,
                  std::string& problem);
 
+// The row of an option whose value is a whole decimal number in [low, high]
+// (see ParseNumber), given to `keep`. A refused value sets the problem to
+// `refusal(name, value)`.
+OptionWord NumberOption(const std::string& name, long low, long high,
+                        std::string (*refusal)(const std::string& name, const std::string& value),
+                        std::function<void(long)> keep);
+
 // Whether any word, wherever it stands, is "--help" or "-h": the tools show
 // their usage for it before reading anything else.
 bool AsksForHelp(const std::vector<std::string>& words);

@@ -1,6 +1,5 @@
 #include "app/player/SceneOptions.h"
 
-#include "app/NumberArgument.h"
 #include "app/OptionReader.h"
 #include "app/settings/SettingAssignment.h"
 
@@ -22,6 +21,15 @@ std::optional<unsigned long> ParseWindowId(const std::string& text)
     return static_cast<unsigned long>(value);
 }
 
+namespace {
+
+std::string NotADelay(const std::string&, const std::string& value)
+{
+    return "'" + value + "' is not a delay; give microseconds from 0 to 10000000.";
+}
+
+}
+
 bool ParseSceneOptions(const std::vector<std::string>& words, SceneOptions& options, std::string& problem)
 {
     const auto windowId = [&options](const std::string& text, std::string& refused) {
@@ -33,15 +41,6 @@ bool ParseSceneOptions(const std::vector<std::string>& words, SceneOptions& opti
     const auto root = [&options](const std::string&, std::string&) { return options.root = true; };
     const auto fps = [&options](const std::string&, std::string&) {
         options.assignments.push_back("showFrameRate=on");
-        return true;
-    };
-    const auto delay = [&options](const std::string& text, std::string& refused) {
-        long microseconds = 0;
-        if (!ParseNumber(text, 0, 10'000'000, microseconds)) {
-            refused = "'" + text + "' is not a delay; give microseconds from 0 to 10000000.";
-            return false;
-        }
-        options.delayMicroseconds = microseconds;
         return true;
     };
     const auto set = [&options](const std::string& assignment, std::string& refused) {
@@ -64,7 +63,7 @@ bool ParseSceneOptions(const std::vector<std::string>& words, SceneOptions& opti
         {{"--window-id", "-window-id"}, OptionValue::Required, windowId},
         {{"--root", "-root"}, OptionValue::None, root},
         {{"--fps"}, OptionValue::None, fps},
-        {{"--delay"}, OptionValue::Required, delay},
+        NumberOption("--delay", 0, 10'000'000, NotADelay, [&options](long delay) { options.delayMicroseconds = delay; }),
         {{"--set"}, OptionValue::Required, set},
         {{"--no-multisample"}, OptionValue::None, noMultisample},
         {{"--help"}, OptionValue::Ignored, help},

@@ -1,6 +1,5 @@
 #include "tools/tarnwood-snapshot/SnapshotOptions.h"
 
-#include "app/NumberArgument.h"
 #include "app/OptionReader.h"
 #include "app/player/PreviewPicture.h"
 
@@ -61,6 +60,25 @@ bool ParseTime(const std::string& text, std::tm& out)
     return true;
 }
 
+std::string BadValue(const std::string& name, const std::string& value)
+{
+    return "bad " + name + " " + value;
+}
+
+// A decimal number in [low, high]; a refusal reads "bad NAME VALUE" and then `hint`.
+OptionWord DecimalOption(const char* name, double low, double high, const char* hint, std::optional<double>& field)
+{
+    return {{name}, OptionValue::Required, [=, &field](const std::string& value, std::string& problem) {
+                double number = 0.0;
+                if (!ParseDecimal(value, low, high, number)) {
+                    problem = BadValue(name, value) + hint;
+                    return false;
+                }
+                field = number;
+                return true;
+            }};
+}
+
 }
 
 std::optional<SnapshotOptions> ParseSnapshotOptions(const std::vector<std::string>& args, std::string& problem)
@@ -82,46 +100,10 @@ std::optional<SnapshotOptions> ParseSnapshotOptions(const std::vector<std::strin
         }
         return options.haveTime = true;
     };
-    const auto ms = [&options](const std::string& value, std::string& refused) {
-        long number = 0;
-        if (!ParseNumber(value, 0, 24L * 3600 * 1000, number)) {
-            refused = "bad --ms " + value;
-            return false;
-        }
-        options.ms = number;
-        return true;
-    };
-    const auto seed = [&options](const std::string& value, std::string& refused) {
-        long number = 0;
-        if (!ParseNumber(value, 0, 0xFFFFFFFFL, number)) {
-            refused = "bad --seed " + value;
-            return false;
-        }
-        options.seed = static_cast<unsigned>(number);
-        return true;
-    };
     const auto size = [&options, &sizeGiven](const std::string& value, std::string& refused) {
         if (!ReadSize(value, 8192, options.width, options.height, refused))
             return false;
         return sizeGiven = true;
-    };
-    const auto turn = [&options](const std::string& value, std::string& refused) {
-        double degrees = 0.0;
-        if (!ParseDecimal(value, -3600.0, 3600.0, degrees)) {
-            refused = "bad --turn " + value + " (degrees)";
-            return false;
-        }
-        options.pose.turnDegrees = degrees;
-        return true;
-    };
-    const auto bob = [&options](const std::string& value, std::string& refused) {
-        double units = 0.0;
-        if (!ParseDecimal(value, -10.0, 10.0, units)) {
-            refused = "bad --bob " + value + " (from -10 to 10)";
-            return false;
-        }
-        options.pose.bobUnits = units;
-        return true;
     };
     const std::vector<OptionWord> table = {
         {{"--window"}, OptionValue::None, window},
@@ -130,11 +112,12 @@ std::optional<SnapshotOptions> ParseSnapshotOptions(const std::vector<std::strin
         {{"--preview"}, OptionValue::Required, text(options.preview)},
         {{"--settings"}, OptionValue::Required, text(options.settingsPath)},
         {{"--time"}, OptionValue::Required, time},
-        {{"--ms"}, OptionValue::Required, ms},
-        {{"--seed"}, OptionValue::Required, seed},
+        NumberOption("--ms", 0, 24L * 3600 * 1000, BadValue, [&options](long ms) { options.ms = ms; }),
+        NumberOption("--seed", 0, 0xFFFFFFFFL, BadValue,
+                     [&options](long seed) { options.seed = static_cast<unsigned>(seed); }),
         {{"--size"}, OptionValue::Required, size},
-        {{"--turn"}, OptionValue::Required, turn},
-        {{"--bob"}, OptionValue::Required, bob},
+        DecimalOption("--turn", -3600.0, 3600.0, " (degrees)", options.pose.turnDegrees),
+        DecimalOption("--bob", -10.0, 10.0, " (from -10 to 10)", options.pose.bobUnits),
     };
     OptionRules rules;
     rules.unknownTakesValue = true;

@@ -1,6 +1,5 @@
 #include "tools/tarnwood-soak/Soak.h"
 
-#include "app/NumberArgument.h"
 #include "app/OptionReader.h"
 #include "app/player/Display.h"
 #include "app/player/Entry.h"
@@ -54,34 +53,24 @@ struct Options {
     long rssSlackKiB = 1024;
 };
 
-// A whole-number option whose value must lie in [low, high].
-OptionWord NumberOption(const char* name, long low, long high, long& field)
+std::string BadValue(const std::string& name, const std::string& value)
 {
-    return {{name}, OptionValue::Required, [name, low, high, &field](const std::string& value, std::string& problem) {
-                long number = 0;
-                if (!ParseNumber(value, low, high, number)) {
-                    problem = std::string("bad value for ") + name + ": " + value;
-                    return false;
-                }
-                field = number;
-                return true;
-            }};
+    return "bad value for " + name + ": " + value;
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& problem)
 {
+    const auto size = [&options](const std::string& value, std::string& refused) {
+        return ReadSize(value, 4096, options.width, options.height, refused);
+    };
     const std::vector<OptionWord> table = {
         // frameTick is 32-bit milliseconds: 49 days at most.
-        NumberOption("--hours", 1, 1000, options.hours),
-        NumberOption("--step-ms", 1, 10000, options.stepMs),
-        NumberOption("--draw-every", 1, 1000000000, options.drawEvery),
-        NumberOption("--seed", 0, 0xFFFFFFFFL, options.seed),
-        NumberOption("--rss-slack-kib", 0, 1L << 30, options.rssSlackKiB),
-        {{"--size"},
-         OptionValue::Required,
-         [&options](const std::string& value, std::string& refused) {
-             return ReadSize(value, 4096, options.width, options.height, refused);
-         }},
+        NumberOption("--hours", 1, 1000, BadValue, [&options](long n) { options.hours = n; }),
+        NumberOption("--step-ms", 1, 10000, BadValue, [&options](long n) { options.stepMs = n; }),
+        NumberOption("--draw-every", 1, 1000000000, BadValue, [&options](long n) { options.drawEvery = n; }),
+        NumberOption("--seed", 0, 0xFFFFFFFFL, BadValue, [&options](long n) { options.seed = n; }),
+        NumberOption("--rss-slack-kib", 0, 1L << 30, BadValue, [&options](long n) { options.rssSlackKiB = n; }),
+        {{"--size"}, OptionValue::Required, size},
     };
     OptionRules rules;
     rules.unknownTakesValue = true;
