@@ -144,4 +144,12 @@ void SceneNode::Traverse(bool draw)
     glPopMatrix();
 }
 
+int CountNodes(const SceneNode& node)
+{
+    int count = 1;
+    for (const auto& child : node.children)
+        count += CountNodes(*child);
+    return count;
+}
+
 }

@@ -102,6 +102,9 @@ private:
     void CallHooks(int phase);
 };
 
+// The number of nodes in the subtree of `node`, `node` included.
+int CountNodes(const SceneNode& node);
+
 // The node whose Render is running; set at the start of every node's render
 // and not restored when a child's render returns. Behaviours use it to reach
 // their node; hooks must not. Null before the first render and after the node

@@ -49,6 +49,17 @@ bool IsEndingEvent(const SDL_Event& event, const Settings& settings, std::uint32
     }
 }
 
+void EndScene(SceneRoots& roots)
+{
+    roots.worldRoot->Kill();
+    roots.overlayRoot->Kill();
+}
+
+bool SceneEnded(const SceneRoots& roots)
+{
+    return roots.worldRoot->dead && roots.overlayRoot->dead;
+}
+
 void RenderFrame(SceneRoots& roots, std::uint32_t tick)
 {
     frameTick = tick;
@@ -69,10 +80,9 @@ void RunMainLoop(SceneRoots& roots, const Settings& settings, Display& display, 
     bool quit = false;
     auto end = [&]() {
         quit = true;
-        roots.worldRoot->Kill();
-        roots.overlayRoot->Kill();
+        EndScene(roots);
     };
-    while (!quit || !roots.worldRoot->dead || !roots.overlayRoot->dead) {
+    while (!quit || !SceneEnded(roots)) {
         if (host != nullptr) {
             if (host->Update()) {
                 const ScreenEdges before = display.Edges();

@@ -25,6 +25,14 @@ bool IsEndingEvent(const SDL_Event& event, const Settings& settings, std::uint32
 // one frame's start to the next; waits for it end early on a stop signal.
 void RunMainLoop(SceneRoots& roots, const Settings& settings, Display& display, long delayMicroseconds = 0);
 
+// The scene's ending: kills both roots. The frames after it let the kill
+// protocol empty the trees, until SceneEnded.
+void EndScene(SceneRoots& roots);
+
+// Whether the kill protocol has emptied both roots after EndScene, so that
+// they can be deleted.
+bool SceneEnded(const SceneRoots& roots);
+
 // One frame at `tick` ms: sets frameTick, regenerates the procedural
 // textures, clears, places the camera 100 units back along +z, renders the
 // world and then the overlay root, and draws the deferred transparent meshes.

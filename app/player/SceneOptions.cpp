@@ -1,28 +1,12 @@
 #include "app/player/SceneOptions.h"
 
+#include "app/OptionReader.h"
 #include "app/settings/SettingAssignment.h"
 
 #include <cerrno>
 #include <cstdlib>
 
 namespace tarnwood {
-
-namespace {
-
-// Splits "--name=value" into its name and value; a word without '=' is all name.
-void SplitWord(const std::string& word, std::string& name, std::optional<std::string>& value)
-{
-    const std::string::size_type equals = word.find('=');
-    if (word.rfind("--", 0) == 0 && equals != std::string::npos) {
-        name = word.substr(0, equals);
-        value = word.substr(equals + 1);
-    } else {
-        name = word;
-        value.reset();
-    }
-}
-
-}
 
 std::optional<unsigned long> ParseWindowId(const std::string& text)
 {
@@ -37,85 +21,62 @@ std::optional<unsigned long> ParseWindowId(const std::string& text)
     return static_cast<unsigned long>(value);
 }
 
+namespace {
+
+std::string NotADelay(const std::string&, const std::string& value)
+{
+    return "'" + value + "' is not a delay; give microseconds from 0 to 10000000.";
+}
+
+}
+
 bool ParseSceneOptions(const std::vector<std::string>& words, SceneOptions& options, std::string& problem)
 {
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        std::string name;
-        std::optional<std::string> attached;
-        SplitWord(words[i], name, attached);
-        // The value of an option: after '=' or the next word.
-        auto value = [&](std::string& out) {
-            if (attached) {
-                out = *attached;
-                return true;
-            }
-            if (i + 1 >= words.size()) {
-                problem = name + " needs a value (see --help).";
-                return false;
-            }
-            out = words[++i];
-            return true;
-        };
-        auto noValue = [&]() {
-            if (attached)
-                problem = name + " takes no value (see --help).";
-            return !attached;
-        };
-
-        if (name == "--window-id" || name == "-window-id") {
-            std::string text;
-            if (!value(text))
-                return false;
-            options.windowId = ParseWindowId(text);
-            if (!options.windowId) {
-                problem = "'" + text + "' is not a window id; give it in decimal or as 0x followed by hex digits.";
-                return false;
-            }
-        } else if (name == "--root" || name == "-root") {
-            if (!noValue())
-                return false;
-            options.root = true;
-        } else if (name == "--fps") {
-            if (!noValue())
-                return false;
-            options.assignments.push_back("showFrameRate=on");
-        } else if (name == "--delay") {
-            std::string text;
-            if (!value(text))
-                return false;
-            char* end = nullptr;
-            errno = 0;
-            const long delay = std::strtol(text.c_str(), &end, 10);
-            if (text.empty() || errno != 0 || *end != '\0' || delay < 0 || delay > 10'000'000) {
-                problem = "'" + text + "' is not a delay; give microseconds from 0 to 10000000.";
-                return false;
-            }
-            options.delayMicroseconds = delay;
-        } else if (name == "--set") {
-            std::string assignment;
-            if (!value(assignment))
-                return false;
-            Settings check;
-            std::string refused;
-            if (!ApplySettingAssignment(assignment, check, refused)) {
-                problem = refused;
-                return false;
-            }
-            options.assignments.push_back(assignment);
-        } else if (name == "--no-multisample") {
-            if (!noValue())
-                return false;
-            options.multisample = false;
-        } else if (name == "--help") {
-            options.help = true;
-        } else if (name == "--version") {
-            options.version = true;
-        } else if (name.rfind("--", 0) == 0 && name.size() > 2) {
-            problem = "unknown option '" + name + "' (see --help).";
+    const auto windowId = [&options](const std::string& text, std::string& refused) {
+        options.windowId = ParseWindowId(text);
+        if (!options.windowId)
+            refused = "'" + text + "' is not a window id; give it in decimal or as 0x followed by hex digits.";
+        return options.windowId.has_value();
+    };
+    const auto root = [&options](const std::string&, std::string&) { return options.root = true; };
+    const auto fps = [&options](const std::string&, std::string&) {
+        options.assignments.push_back("showFrameRate=on");
+        return true;
+    };
+    const auto set = [&options](const std::string& assignment, std::string& refused) {
+        Settings check;
+        std::string why;
+        if (!ApplySettingAssignment(assignment, check, why)) {
+            refused = why;
             return false;
         }
-    }
-    return true;
+        options.assignments.push_back(assignment);
+        return true;
+    };
+    const auto noMultisample = [&options](const std::string&, std::string&) {
+        options.multisample = false;
+        return true;
+    };
+    const auto help = [&options](const std::string&, std::string&) { return options.help = true; };
+    const auto version = [&options](const std::string&, std::string&) { return options.version = true; };
+    const std::vector<OptionWord> table = {
+        {{"--window-id", "-window-id"}, OptionValue::Required, windowId},
+        {{"--root", "-root"}, OptionValue::None, root},
+        {{"--fps"}, OptionValue::None, fps},
+        NumberOption("--delay", 0, 10'000'000, NotADelay, [&options](long delay) { options.delayMicroseconds = delay; }),
+        {{"--set"}, OptionValue::Required, set},
+        {{"--no-multisample"}, OptionValue::None, noMultisample},
+        {{"--help"}, OptionValue::Ignored, help},
+        {{"--version"}, OptionValue::Ignored, version},
+    };
+    OptionRules rules;
+    // The host's switches (/s, /p ID, /c) are the run mode's to read.
+    rules.valueAfterEquals = true;
+    rules.leaveOtherWords = true;
+    rules.unknown = [](const std::string& name) { return "unknown option '" + name + "' (see --help)."; };
+    rules.missingValue = [](const std::string& name) { return name + " needs a value (see --help)."; };
+    rules.valueNotTaken = [](const std::string& name) { return name + " takes no value (see --help)."; };
+    return ReadOptions(words, table, rules, problem);
 }
 
 Settings ApplySceneOptions(Settings fileSettings, const SceneOptions& options)

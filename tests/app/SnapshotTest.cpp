@@ -2,6 +2,7 @@
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
+#include "tools/tarnwood-snapshot/SnapshotOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,55 @@ std::uint32_t BigEndian(const std::string& bytes, std::size_t at)
     for (std::size_t i = 0; i < 4; ++i)
         v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
     return v;
+}
+
+TEST(SnapshotOptions, RefusesWithOneLineNamingTheWord)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* problem;
+    } cases[] = {
+        {{}, "nothing to do: give --out, --preview or --window"},
+        {{"--world", "--seed", "3"}, "nothing to do: give --out, --preview or --window"},
+        {{"--out"}, "missing value after --out"},
+        {{"--out=a.png"}, "missing value after --out=a.png"},
+        {{"--window=1"}, "missing value after --window=1"},
+        {{"--out", "a.png", "--colour"}, "missing value after --colour"},
+        {{"--out", "a.png", "--colour", "red"}, "unknown option --colour"},
+        {{"--out", "a.png", "colour"}, "unknown option colour"},
+        {{"-x", "y", "--out", "a.png"}, "unknown option -x"},
+        {{"--out", "a.png", "--ms", "soon"}, "bad --ms soon"},
+        {{"--out", "a.png", "--ms", "86400001"}, "bad --ms 86400001"},
+        {{"--out", "a.png", "--seed", "4294967296"}, "bad --seed 4294967296"},
+        {{"--out", "a.png", "--size", "8193x16"}, "bad --size 8193x16 (expected WxH)"},
+        {{"--out", "a.png", "--time", "2026-13-01 00:00:00"},
+         "bad --time \"2026-13-01 00:00:00\" (expected \"YYYY-MM-DD HH:MM:SS\")"},
+        {{"--out", "a.png", "--turn", "nan"}, "bad --turn nan (degrees)"},
+        {{"--out", "a.png", "--bob", "11"}, "bad --bob 11 (from -10 to 10)"},
+    };
+    for (const auto& c : cases) {
+        std::string problem;
+        EXPECT_FALSE(ParseSnapshotOptions(c.args, problem)) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(problem, c.problem);
+    }
+}
+
+TEST(SnapshotOptions, ThePreviewRendersAtFourTimesItsSizeUnlessASizeIsGiven)
+{
+    std::string problem;
+    const auto preview = ParseSnapshotOptions({"--preview", "p.bmp", "--window", "--world"}, problem);
+    ASSERT_TRUE(preview) << problem;
+    EXPECT_EQ(preview->width, kPreviewPictureWidth * 4);
+    EXPECT_EQ(preview->height, kPreviewPictureHeight * 4);
+    EXPECT_TRUE(preview->window);
+    EXPECT_TRUE(preview->worldOnly);
+    // The last of a repeated option holds.
+    const auto sized = ParseSnapshotOptions(
+        {"--size", "200x100", "--preview", "p.bmp", "--size", "304x224", "--out", "a.png", "--out", "b.png"}, problem);
+    ASSERT_TRUE(sized) << problem;
+    EXPECT_EQ(sized->width, 304);
+    EXPECT_EQ(sized->height, 224);
+    EXPECT_EQ(sized->out, "b.png");
 }
 
 TEST_F(Snapshot, WritesAPngOfTheRequestedSize)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 namespace tarnwood {
@@ -62,6 +63,45 @@ TEST(Soak, RunsTheSceneForSimulatedHoursAndReportsEveryHour)
     ChildProcess misuse({TARNWOOD_INSTALL_DIR "/tarnwood-soak", "--hours", "0"}, {{"DISPLAY", server.Display()}});
     EXPECT_EQ(misuse.Wait(20000), 2);
     EXPECT_EQ(misuse.Stderr().rfind("tarnwood-soak: bad value for --hours: 0\n", 0), 0u) << misuse.Stderr();
+}
+
+// Bad usage is refused before any window opens: exit status 2 and one line
+// naming the word, then the usage. --help wins wherever it stands.
+TEST(Soak, RefusesBadUsageWithOneLineAndExitStatusTwo)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* line;
+    } cases[] = {
+        {{"--hours"}, "missing value after --hours"},
+        {{"--hours=1"}, "missing value after --hours=1"},
+        {{"stray"}, "missing value after stray"},
+        {{"--bogus", "1"}, "unknown option --bogus"},
+        {{"--hours", "1", "--hours", "0"}, "bad value for --hours: 0"},
+        {{"--step-ms", "10001"}, "bad value for --step-ms: 10001"},
+        {{"--seed", "-1"}, "bad value for --seed: -1"},
+        {{"--size", "4097x16"}, "bad --size 4097x16 (expected WxH)"},
+        {{"--size", "16x"}, "bad --size 16x (expected WxH)"},
+        {{"--hours", "x", "--help"}, nullptr},
+    };
+    std::vector<std::unique_ptr<ChildProcess>> runs;
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = c.args;
+        argv.insert(argv.begin(), TARNWOOD_INSTALL_DIR "/tarnwood-soak");
+        runs.push_back(std::make_unique<ChildProcess>(
+            argv, std::vector<std::pair<std::string, std::string>>{{"DISPLAY", "\x01unset"}}));
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const std::string what = ::testing::PrintToString(cases[i].args);
+        if (cases[i].line == nullptr) {
+            EXPECT_EQ(runs[i]->Wait(20000), 0) << what;
+            EXPECT_EQ(runs[i]->Stdout().rfind("usage: tarnwood-soak", 0), 0u) << what;
+            continue;
+        }
+        EXPECT_EQ(runs[i]->Wait(20000), 2) << what;
+        EXPECT_EQ(runs[i]->Stderr().rfind("tarnwood-soak: " + std::string(cases[i].line) + "\nusage: tarnwood-soak", 0), 0u)
+            << what << runs[i]->Stderr();
+    }
 }
 
 }

@@ -7,7 +7,6 @@
 namespace tarnwood {
 namespace {
 
-using test::CountNodes;
 using test::SceneFixture;
 
 // Half an hour of simulated frames with uneven steps of 50 to 100 ms: the

@@ -82,12 +82,4 @@ std::string EntryOf(const SceneNode& node, const std::string& archive)
     return "?";
 }
 
-int CountNodes(const SceneNode& node)
-{
-    int count = 1;
-    for (const auto& child : node.children)
-        count += CountNodes(*child);
-    return count;
-}
-
 }

@@ -47,7 +47,4 @@ protected:
 // into; "" for a node without meshes, "?" when no entry matches.
 std::string EntryOf(const SceneNode& node, const std::string& archive);
 
-// All nodes of a subtree, the root included.
-int CountNodes(const SceneNode& node);
-
 }

@@ -3,6 +3,7 @@
 
 #include "tools/tarnwood-snapshot/Snapshot.h"
 
+#include "app/OptionReader.h"
 #include "app/player/Display.h"
 #include "app/player/Entry.h"
 #include "app/player/MainLoop.h"
@@ -199,11 +200,9 @@ int RunWindow(const SnapshotOptions& options, const Settings& settings)
 
 int RunSnapshot(const std::vector<std::string>& args)
 {
-    for (const std::string& a : args) {
-        if (a == "--help" || a == "-h") {
-            std::fputs(kSnapshotUsage, stdout);
-            return 0;
-        }
+    if (AsksForHelp(args)) {
+        std::fputs(kSnapshotUsage, stdout);
+        return 0;
     }
     std::string problem;
     const std::optional<SnapshotOptions> options = ParseSnapshotOptions(args, problem);

@@ -1,6 +1,6 @@
 #include "tools/tarnwood-snapshot/SnapshotOptions.h"
 
-#include "app/NumberArgument.h"
+#include "app/OptionReader.h"
 #include "app/player/PreviewPicture.h"
 
 #include <cerrno>
@@ -60,17 +60,23 @@ bool ParseTime(const std::string& text, std::tm& out)
     return true;
 }
 
-bool ParseSize(const std::string& text, int& width, int& height)
+std::string BadValue(const std::string& name, const std::string& value)
 {
-    long w = 0;
-    long h = 0;
-    const std::size_t x = text.find('x');
-    if (x == std::string::npos || !ParseNumber(text.substr(0, x), 16, 8192, w)
-        || !ParseNumber(text.substr(x + 1), 16, 8192, h))
-        return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
+    return "bad " + name + " " + value;
+}
+
+// A decimal number in [low, high]; a refusal reads "bad NAME VALUE" and then `hint`.
+OptionWord DecimalOption(const char* name, double low, double high, const char* hint, std::optional<double>& field)
+{
+    return {{name}, OptionValue::Required, [=, &field](const std::string& value, std::string& problem) {
+                double number = 0.0;
+                if (!ParseDecimal(value, low, high, number)) {
+                    problem = BadValue(name, value) + hint;
+                    return false;
+                }
+                field = number;
+                return true;
+            }};
 }
 
 }
@@ -79,70 +85,49 @@ std::optional<SnapshotOptions> ParseSnapshotOptions(const std::vector<std::strin
 {
     SnapshotOptions options;
     bool sizeGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& name = args[i];
-        if (name == "--window") {
-            options.window = true;
-            continue;
+    const auto text = [](std::string& field) {
+        return [&field](const std::string& value, std::string&) {
+            field = value;
+            return true;
+        };
+    };
+    const auto window = [&options](const std::string&, std::string&) { return options.window = true; };
+    const auto world = [&options](const std::string&, std::string&) { return options.worldOnly = true; };
+    const auto time = [&options](const std::string& value, std::string& refused) {
+        if (!ParseTime(value, options.time)) {
+            refused = "bad --time \"" + value + "\" (expected \"YYYY-MM-DD HH:MM:SS\")";
+            return false;
         }
-        if (name == "--world") {
-            options.worldOnly = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            problem = name.rfind("--", 0) == 0 ? "missing value after " + name : "unknown option " + name;
-            return std::nullopt;
-        }
-        const std::string& value = args[++i];
-        long number = 0;
-        double decimal = 0.0;
-        if (name == "--out") {
-            options.out = value;
-        } else if (name == "--preview") {
-            options.preview = value;
-        } else if (name == "--settings") {
-            options.settingsPath = value;
-        } else if (name == "--time") {
-            if (!ParseTime(value, options.time)) {
-                problem = "bad --time \"" + value + "\" (expected \"YYYY-MM-DD HH:MM:SS\")";
-                return std::nullopt;
-            }
-            options.haveTime = true;
-        } else if (name == "--ms") {
-            if (!ParseNumber(value, 0, 24L * 3600 * 1000, number)) {
-                problem = "bad --ms " + value;
-                return std::nullopt;
-            }
-            options.ms = number;
-        } else if (name == "--seed") {
-            if (!ParseNumber(value, 0, 0xFFFFFFFFL, number)) {
-                problem = "bad --seed " + value;
-                return std::nullopt;
-            }
-            options.seed = static_cast<unsigned>(number);
-        } else if (name == "--size") {
-            if (!ParseSize(value, options.width, options.height)) {
-                problem = "bad --size " + value + " (expected WxH)";
-                return std::nullopt;
-            }
-            sizeGiven = true;
-        } else if (name == "--turn") {
-            if (!ParseDecimal(value, -3600.0, 3600.0, decimal)) {
-                problem = "bad --turn " + value + " (degrees)";
-                return std::nullopt;
-            }
-            options.pose.turnDegrees = decimal;
-        } else if (name == "--bob") {
-            if (!ParseDecimal(value, -10.0, 10.0, decimal)) {
-                problem = "bad --bob " + value + " (from -10 to 10)";
-                return std::nullopt;
-            }
-            options.pose.bobUnits = decimal;
-        } else {
-            problem = "unknown option " + name;
-            return std::nullopt;
-        }
-    }
+        return options.haveTime = true;
+    };
+    const auto size = [&options, &sizeGiven](const std::string& value, std::string& refused) {
+        if (!ReadSize(value, 8192, options.width, options.height, refused))
+            return false;
+        return sizeGiven = true;
+    };
+    const std::vector<OptionWord> table = {
+        {{"--window"}, OptionValue::None, window},
+        {{"--world"}, OptionValue::None, world},
+        {{"--out"}, OptionValue::Required, text(options.out)},
+        {{"--preview"}, OptionValue::Required, text(options.preview)},
+        {{"--settings"}, OptionValue::Required, text(options.settingsPath)},
+        {{"--time"}, OptionValue::Required, time},
+        NumberOption("--ms", 0, 24L * 3600 * 1000, BadValue, [&options](long ms) { options.ms = ms; }),
+        NumberOption("--seed", 0, 0xFFFFFFFFL, BadValue,
+                     [&options](long seed) { options.seed = static_cast<unsigned>(seed); }),
+        {{"--size"}, OptionValue::Required, size},
+        DecimalOption("--turn", -3600.0, 3600.0, " (degrees)", options.pose.turnDegrees),
+        DecimalOption("--bob", -10.0, 10.0, " (from -10 to 10)", options.pose.bobUnits),
+    };
+    OptionRules rules;
+    rules.unknownTakesValue = true;
+    rules.unknown = [](const std::string& name) { return "unknown option " + name; };
+    // A last word that is no option at all is refused as unknown.
+    rules.missingValue = [](const std::string& name) {
+        return (name.rfind("--", 0) == 0 ? "missing value after " : "unknown option ") + name;
+    };
+    if (!ReadOptions(args, table, rules, problem))
+        return std::nullopt;
     if (options.out.empty() && options.preview.empty() && !options.window) {
         problem = "nothing to do: give --out, --preview or --window";
         return std::nullopt;

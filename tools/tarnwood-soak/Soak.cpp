@@ -1,6 +1,6 @@
 #include "tools/tarnwood-soak/Soak.h"
 
-#include "app/NumberArgument.h"
+#include "app/OptionReader.h"
 #include "app/player/Display.h"
 #include "app/player/Entry.h"
 #include "app/player/MainLoop.h"
@@ -49,60 +49,34 @@ struct Options {
     long drawEvery = 1000;
     int width = 160;
     int height = 120;
-    unsigned seed = 1;
+    long seed = 1;
     long rssSlackKiB = 1024;
 };
 
-bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& problem)
+std::string BadValue(const std::string& name, const std::string& value)
 {
-    for (std::size_t i = 0; i < args.size(); i += 2) {
-        const std::string& name = args[i];
-        if (i + 1 >= args.size()) {
-            problem = "missing value after " + name;
-            return false;
-        }
-        const std::string& value = args[i + 1];
-        long number = 0;
-        // frameTick is 32-bit milliseconds: 49 days at most.
-        if (name == "--hours" && ParseNumber(value, 1, 1000, number))
-            options.hours = number;
-        else if (name == "--step-ms" && ParseNumber(value, 1, 10000, number))
-            options.stepMs = number;
-        else if (name == "--draw-every" && ParseNumber(value, 1, 1000000000, number))
-            options.drawEvery = number;
-        else if (name == "--seed" && ParseNumber(value, 0, 0xFFFFFFFFL, number))
-            options.seed = static_cast<unsigned>(number);
-        else if (name == "--rss-slack-kib" && ParseNumber(value, 0, 1L << 30, number))
-            options.rssSlackKiB = number;
-        else if (name == "--size") {
-            long w = 0;
-            long h = 0;
-            const std::size_t x = value.find('x');
-            if (x == std::string::npos || !ParseNumber(value.substr(0, x), 16, 4096, w)
-                || !ParseNumber(value.substr(x + 1), 16, 4096, h)) {
-                problem = "bad --size " + value + " (expected WxH)";
-                return false;
-            }
-            options.width = static_cast<int>(w);
-            options.height = static_cast<int>(h);
-        } else if (name == "--hours" || name == "--step-ms" || name == "--draw-every" || name == "--seed"
-                   || name == "--rss-slack-kib") {
-            problem = "bad value for " + name + ": " + value;
-            return false;
-        } else {
-            problem = "unknown option " + name;
-            return false;
-        }
-    }
-    return true;
+    return "bad value for " + name + ": " + value;
 }
 
-int CountNodes(const SceneNode& node)
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& problem)
 {
-    int count = 1;
-    for (const auto& child : node.children)
-        count += CountNodes(*child);
-    return count;
+    const auto size = [&options](const std::string& value, std::string& refused) {
+        return ReadSize(value, 4096, options.width, options.height, refused);
+    };
+    const std::vector<OptionWord> table = {
+        // frameTick is 32-bit milliseconds: 49 days at most.
+        NumberOption("--hours", 1, 1000, BadValue, [&options](long n) { options.hours = n; }),
+        NumberOption("--step-ms", 1, 10000, BadValue, [&options](long n) { options.stepMs = n; }),
+        NumberOption("--draw-every", 1, 1000000000, BadValue, [&options](long n) { options.drawEvery = n; }),
+        NumberOption("--seed", 0, 0xFFFFFFFFL, BadValue, [&options](long n) { options.seed = n; }),
+        NumberOption("--rss-slack-kib", 0, 1L << 30, BadValue, [&options](long n) { options.rssSlackKiB = n; }),
+        {{"--size"}, OptionValue::Required, size},
+    };
+    OptionRules rules;
+    rules.unknownTakesValue = true;
+    rules.unknown = [](const std::string& name) { return "unknown option " + name; };
+    rules.missingValue = [](const std::string& name) { return "missing value after " + name; };
+    return ReadOptions(args, table, rules, problem);
 }
 
 // The node whose track spawns the leaves; its children are the leaves.
@@ -197,26 +171,25 @@ SoakSample MeasureScene(const SceneRoots& roots)
     return sample;
 }
 
-int RunSoak(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
-{
-    for (const std::string& a : args) {
-        if (a == "--help" || a == "-h") {
-            out << usageText;
-            return 0;
-        }
-    }
-    Options options;
-    std::string problem;
-    if (!ParseOptions(args, options, problem)) {
-        err << "tarnwood-soak: " << problem << '\n' << usageText;
-        return 2;
-    }
+namespace {
 
+using SteadyClock = std::chrono::steady_clock;
+
+double SecondsSince(SteadyClock::time_point began)
+{
+    return std::chrono::duration<double>(SteadyClock::now() - began).count();
+}
+
+// The process objects, the archives of the install directory, the random
+// generator and the wall clock, fixed at the start moment and advancing with
+// the simulated time.
+void StartProcess(const Options& options)
+{
     // A window of the surface's own size, drawn into directly.
     setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
     StartProcessObjects();
     ResourceManager::Instance().SetBasePath(InstallDirectory().Text());
-    std::srand(options.seed);
+    std::srand(static_cast<unsigned>(options.seed));
     // 23:30 on the last day of a month: the first hour crosses a day, a
     // month and the 12/24-hour change, and later hours every hour digit.
     std::tm start{};
@@ -227,18 +200,37 @@ int RunSoak(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     start.tm_min = 30;
     start.tm_isdst = -1;
     WallClock::Instance().FixLocal(start, true);
+}
 
+// The soak's window and the whole scene in it: every overlay, the frame rate shown.
+struct SoakScene {
+    std::unique_ptr<Display> display;
+    SceneRoots roots;
+};
+
+SoakScene OpenScene(const Options& options)
+{
     Settings settings;
     settings.showFrameRate = 1;
     // The soak reads no input. In a window this small, pointer warping for
     // relative motion can post motion events as fast as they are drained.
     setenv("SDL_MOUSE_RELATIVE_MODE_WARP", "0", 1);
-    auto display = std::make_unique<Display>(options.width, options.height, 32);
-    SceneRoots roots = BuildTreeScene(settings.Overlays(), display->Edges());
+    SoakScene scene;
+    scene.display = std::make_unique<Display>(options.width, options.height, 32);
+    scene.roots = BuildTreeScene(settings.Overlays(), scene.display->Edges());
+    return scene;
+}
 
-    const auto began = std::chrono::steady_clock::now();
-    const auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
-    const std::uint64_t framesPerHour = 3600000 / static_cast<std::uint64_t>(options.stepMs);
+std::uint64_t FramesPerHour(const Options& options)
+{
+    return 3600000 / static_cast<std::uint64_t>(options.stepMs);
+}
+
+// Every simulated hour of frames, one drawn in `--draw-every`: prints the
+// table and returns its rows.
+std::vector<SoakSample> RunHours(SceneRoots& roots, const Options& options, SteadyClock::time_point began, std::ostream& out)
+{
+    const std::uint64_t framesPerHour = FramesPerHour(options);
     const std::uint64_t totalFrames = framesPerHour * static_cast<std::uint64_t>(options.hours);
     out << "Simulated " << options.hours << " h in frames of " << options.stepMs << " ms, one in " << options.drawEvery
         << " drawn at " << options.width << "x" << options.height << "\n\n";
@@ -258,56 +250,117 @@ int RunSoak(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             SoakSample sample = MeasureScene(roots);
             sample.simulatedHours = static_cast<double>(frame / framesPerHour);
             sample.frames = frame;
-            sample.seconds = elapsed();
+            sample.seconds = SecondsSince(began);
             sample.cpuSeconds = CpuSeconds();
             PrintRow(out, sample);
             samples.push_back(sample);
         }
     }
+    return samples;
+}
 
-    // The ending as the main loop does it: kill both roots and keep drawing
-    // until the kill protocol has emptied them.
-    roots.worldRoot->Kill();
-    roots.overlayRoot->Kill();
-    std::uint32_t tick = static_cast<std::uint32_t>(totalFrames * static_cast<std::uint64_t>(options.stepMs));
-    int endingFrames = 0;
-    while (!(roots.worldRoot->dead && roots.overlayRoot->dead) && endingFrames < 100) {
-        RenderFrame(roots, tick += static_cast<std::uint32_t>(options.stepMs));
+struct Ending {
+    bool ended = false;
+    int frames = 0;
+    // What is still held once the roots are deleted.
+    SoakSample after;
+};
+
+// The main loop's ending, drawn at simulated ticks after `tick`: kills both
+// roots and draws (at most 100 frames) until the kill protocol has emptied
+// them; then deletes them.
+Ending EndAndDrain(SceneRoots& roots, std::uint32_t tick, long stepMs)
+{
+    Ending ending;
+    EndScene(roots);
+    while (!SceneEnded(roots) && ending.frames < 100) {
+        RenderFrame(roots, tick += static_cast<std::uint32_t>(stepMs));
         SDL_GL_SwapBuffers();
-        ++endingFrames;
+        ++ending.frames;
     }
-    const bool ended = roots.worldRoot->dead && roots.overlayRoot->dead;
+    ending.ended = SceneEnded(roots);
     roots.worldRoot.reset();
     roots.overlayRoot.reset();
-    const SoakSample after = MeasureScene(roots);
-    display.reset();
+    ending.after = MeasureScene(roots);
+    return ending;
+}
 
-    // The first hour is the warm-up (archives, textures, the delayed model,
-    // the allocator's caches); from its end on the resident set must stay
-    // flat: never more than the slack above the first hour's figure, and all
-    // later figures within the slack either side of their middle.
-    const long first = samples.empty() ? 0 : samples.front().residentKiB;
-    long lowest = first;
-    long highest = first;
+bool AllGivenBack(const Ending& ending)
+{
+    const SoakSample& after = ending.after;
+    return ending.ended && after.archivesLoaded == 0 && after.archiveReferences == 0 && after.proceduralTextures == 0
+        && after.proceduralReferences == 0;
+}
+
+struct MemoryFigures {
+    long first = 0;
+    long lowest = 0;
+    long highest = 0;
+    long growth = 0;
+    long spread = 0;
+    bool flat = false;
+};
+
+// The first hour is the warm-up (archives, textures, the delayed model, the
+// allocator's caches); from its end on the resident set must stay flat:
+// never more than the slack above the first hour's figure, and all later
+// figures within the slack either side of their middle.
+MemoryFigures JudgeMemory(const std::vector<SoakSample>& samples, long slackKiB)
+{
+    MemoryFigures m;
+    m.first = samples.empty() ? 0 : samples.front().residentKiB;
+    m.lowest = m.first;
+    m.highest = m.first;
     for (std::size_t i = 1; i < samples.size(); ++i) {
-        lowest = i == 1 ? samples[i].residentKiB : std::min(lowest, samples[i].residentKiB);
-        highest = i == 1 ? samples[i].residentKiB : std::max(highest, samples[i].residentKiB);
+        m.lowest = i == 1 ? samples[i].residentKiB : std::min(m.lowest, samples[i].residentKiB);
+        m.highest = i == 1 ? samples[i].residentKiB : std::max(m.highest, samples[i].residentKiB);
     }
-    const long growth = highest - first;
-    const long spread = highest - lowest;
-    const bool memoryFlat = growth <= options.rssSlackKiB && spread <= 2 * options.rssSlackKiB;
-    const bool allGivenBack = ended && after.archivesLoaded == 0 && after.archiveReferences == 0
-        && after.proceduralTextures == 0 && after.proceduralReferences == 0;
-    out << "\nResident memory: " << first << " KiB after the first hour, then " << lowest << " to " << highest
-        << " KiB: growth " << growth << " KiB, spread " << spread << " KiB (allowed: growth " << options.rssSlackKiB
-        << ", spread " << 2 * options.rssSlackKiB << "): " << (memoryFlat ? "flat" : "NOT FLAT") << "\n";
-    out << "Ending: both roots dead after " << endingFrames << " frames: " << (ended ? "yes" : "NO")
+    m.growth = m.highest - m.first;
+    m.spread = m.highest - m.lowest;
+    m.flat = m.growth <= slackKiB && m.spread <= 2 * slackKiB;
+    return m;
+}
+
+void PrintSummary(std::ostream& out, const MemoryFigures& m, const Ending& ending, long slackKiB,
+                  SteadyClock::time_point began)
+{
+    const SoakSample& after = ending.after;
+    out << "\nResident memory: " << m.first << " KiB after the first hour, then " << m.lowest << " to " << m.highest
+        << " KiB: growth " << m.growth << " KiB, spread " << m.spread << " KiB (allowed: growth " << slackKiB
+        << ", spread " << 2 * slackKiB << "): " << (m.flat ? "flat" : "NOT FLAT") << "\n";
+    out << "Ending: both roots dead after " << ending.frames << " frames: " << (ending.ended ? "yes" : "NO")
         << "; left held: " << after.archivesLoaded << " archives, " << after.archiveReferences
         << " archive references, " << after.proceduralTextures << " procedural textures, " << after.proceduralReferences
         << " procedural references\n";
-    out << "Real time: " << std::fixed << std::setprecision(1) << elapsed() << " s, CPU time " << CpuSeconds()
+    out << "Real time: " << std::fixed << std::setprecision(1) << SecondsSince(began) << " s, CPU time " << CpuSeconds()
         << " s (all threads, the GL driver's included)\n";
-    return memoryFlat && allGivenBack ? 0 : 1;
+}
+
+}
+
+int RunSoak(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    if (AsksForHelp(args)) {
+        out << usageText;
+        return 0;
+    }
+    Options options;
+    std::string problem;
+    if (!ParseOptions(args, options, problem)) {
+        err << "tarnwood-soak: " << problem << '\n' << usageText;
+        return 2;
+    }
+    StartProcess(options);
+    SoakScene scene = OpenScene(options);
+    const auto began = SteadyClock::now();
+    const std::vector<SoakSample> samples = RunHours(scene.roots, options, began, out);
+    const auto lastTick = static_cast<std::uint32_t>(FramesPerHour(options) * static_cast<std::uint64_t>(options.hours)
+                                                     * static_cast<std::uint64_t>(options.stepMs));
+    const Ending ending = EndAndDrain(scene.roots, lastTick, options.stepMs);
+    scene.display.reset();
+    const MemoryFigures memory = JudgeMemory(samples, options.rssSlackKiB);
+    PrintSummary(out, memory, ending, options.rssSlackKiB, began);
+    return memory.flat && AllGivenBack(ending) ? 0 : 1;
 }
 
 }
