@@ -1,11 +1,11 @@
 #include "resources/PakArchive.h"
 
+#include "platform/PendingFile.h"
 #include "platform/RegularFile.h"
+#include "platform/UniqueFd.h"
 #include "resources/EscapedName.h"
 #include "resources/ImageDecoder.h"
 #include "resources/LittleEndian.h"
-#include "resources/PendingFile.h"
-#include "resources/UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>

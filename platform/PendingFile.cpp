@@ -1,4 +1,4 @@
-#include "resources/PendingFile.h"
+#include "platform/PendingFile.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resources/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 #include <cstddef>
 #include <string>
