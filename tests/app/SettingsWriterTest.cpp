@@ -15,6 +15,7 @@ namespace tarnwood {
 namespace {
 
 using test::FileSizeLimit;
+using test::FolderEntries;
 using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
@@ -80,10 +81,8 @@ TEST(SettingsWriter, AFailedWriteNamesItsStepAndKeepsTheOldFile)
         EXPECT_FALSE(written);
         EXPECT_EQ(failure.step, step);
         EXPECT_EQ(failure.error, c.error) << std::strerror(failure.error);
-        std::size_t entries = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-            ++entries;
-        EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
+        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"velquist_Tarnwood_cfg"})
+            << "a temporary file was left behind";
         if (c.trouble != Trouble::FolderInTheWay)
             EXPECT_EQ(ReadFileBytes(path), "old settings");
     }

@@ -3,7 +3,6 @@
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,18 +16,10 @@ namespace tarnwood {
 namespace {
 
 using test::FileSizeLimit;
+using test::FolderEntries;
 using test::ReadFileBytes;
 using test::TempDir;
 using test::WriteFileBytes;
-
-std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Whichever step fails, the caller learns which one and why, the file of the
 // final name keeps what it held and no temporary file is left.
