@@ -461,8 +461,8 @@ UniqueFd OpenSubfolder(int parent, const std::string& name, std::string& problem
 
 // The folders and file name that entry `name` takes below the extraction
 // folder, where it is written as `namePrefix` followed by the name. False,
-// with the line to report in `problem`, when that would leave the folder or
-// name no file.
+// with the line to report in `problem`, when that path would lead out of the
+// folder or names no file.
 bool EntryPath(const std::string& name, const std::string& namePrefix, std::vector<std::string>& parts, std::string& problem)
 {
     const std::string relative = namePrefix + name;
