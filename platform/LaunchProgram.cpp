@@ -24,12 +24,29 @@ namespace {
     close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     if (chdir(workDir) == 0)
         execv(argv[0], argv);
-    const int error = errno;
-    ssize_t ignored = write(errorPipe, &error, sizeof error);
-    (void)ignored;
+    ReportExecError(errorPipe, errno);
     _exit(127);
 }
 
+}
+
+void ReportExecError(int writeEnd, int error)
+{
+    ssize_t ignored = write(writeEnd, &error, sizeof error);
+    (void)ignored;
+}
+
+int ReadExecError(int readEnd)
+{
+    int childError = 0;
+    ssize_t got;
+    do {
+        got = read(readEnd, &childError, sizeof childError);
+    } while (got < 0 && errno == EINTR);
+    close(readEnd);
+    if (got == 0)
+        return 0;
+    return got == static_cast<ssize_t>(sizeof childError) && childError != 0 ? childError : EIO;
 }
 
 bool EndWithParent(pid_t parent, int signal)
@@ -88,9 +105,7 @@ bool StartProgram(const std::string& path, bool wait, int* error, void (*started
             // child, is adopted, so no zombie of ours is ever left behind.
             const pid_t program = fork();
             if (program < 0) {
-                const int error = errno;
-                ssize_t ignored = write(errorPipe[1], &error, sizeof error);
-                (void)ignored;
+                ReportExecError(errorPipe[1], errno);
                 _exit(127);
             }
             if (program > 0)
@@ -104,20 +119,15 @@ bool StartProgram(const std::string& path, bool wait, int* error, void (*started
     close(errorPipe[1]);
     if (wait && started != nullptr)
         started(child);
-    int childError = 0;
-    ssize_t got;
-    do {
-        got = read(errorPipe[0], &childError, sizeof childError);
-    } while (got < 0 && errno == EINTR);
-    close(errorPipe[0]);
+    const int childError = ReadExecError(errorPipe[0]);
 
     // With the wait flag this is the wait for the program itself; otherwise
     // it reaps the intermediate process, which has already ended.
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-    if (got != 0 && error != nullptr)
-        *error = got == static_cast<ssize_t>(sizeof childError) ? childError : EIO;
-    return got == 0;
+    if (childError != 0 && error != nullptr)
+        *error = childError;
+    return childError == 0;
 }
 
 }

@@ -38,6 +38,18 @@ bool StartProgram(const std::string& path, bool wait, int* error = nullptr, void
 // before the request takes effect); the child should then not go on.
 bool EndWithParent(pid_t parent, int signal);
 
+// How a forked child tells its parent that it could not exec: the parent
+// makes a close-on-exec pipe before the fork, the child writes the errno of
+// its failed step to the pipe's write end (ReportExecError, async-signal-safe,
+// for use between fork and exec), and the parent, having closed its own copy
+// of the write end, reads the read end (ReadExecError). A successful exec
+// closes the child's copy, so the parent then reads nothing.
+void ReportExecError(int writeEnd, int error);
+// Blocks until the child has exec'd or reported, and closes `readEnd`.
+// Returns 0 when the exec succeeded, otherwise the child's errno (EIO when
+// its report could not be read whole).
+int ReadExecError(int readEnd);
+
 // The file name under which a program of the install directory is stored:
 // the host's name without a trailing ".exe".
 std::string ProgramFileName(const std::string& hostName);

@@ -1,11 +1,11 @@
 #include "resources/PakArchive.h"
 
+#include "platform/PendingFile.h"
 #include "platform/RegularFile.h"
+#include "platform/UniqueFd.h"
 #include "resources/EscapedName.h"
 #include "resources/ImageDecoder.h"
 #include "resources/LittleEndian.h"
-#include "resources/PendingFile.h"
-#include "resources/UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -56,31 +56,108 @@ std::uint32_t MaxTextureSide()
 
 // Sequential reader that knows how many bytes the file still holds, so that
 // every count and size can be checked before anything is read or allocated.
+// A step that fails leaves the one-line reason in Problem().
 class ArchiveReader {
 public:
-    ArchiveReader(std::FILE* file, std::uint64_t size) : file(file), remaining(size) {}
+    ArchiveReader(std::FILE* file, std::uint64_t size, std::string shownPath)
+        : file(file), remaining(size), shownPath(std::move(shownPath))
+    {
+    }
 
     std::uint64_t Remaining() const { return remaining; }
+    const std::string& Problem() const { return problem; }
 
+    // Reads `count` bytes, which the caller has checked the file holds: a
+    // read that still comes up short is a read error or a file changed
+    // underneath.
     bool Read(void* destination, std::size_t count)
     {
-        if (count > remaining)
-            return false;
-        if (count != 0 && std::fread(destination, 1, count, file) != count)
-            return false;
+        if (count > remaining || (count != 0 && std::fread(destination, 1, count, file) != count))
+            return ReadFailed();
         remaining -= count;
         return true;
     }
 
+    bool Corrupt(const std::string& what)
+    {
+        problem = shownPath + ": corrupt archive: " + what;
+        return false;
+    }
+
 private:
+    bool ReadFailed()
+    {
+        if (std::ferror(file))
+            problem = shownPath + ": cannot read archive: " + ErrnoText(errno);
+        else
+            problem = shownPath + ": corrupt archive: the file changed while it was read";
+        return false;
+    }
+
     std::FILE* file;
     std::uint64_t remaining;
+    std::string shownPath;
+    std::string problem;
 };
 
 // Smallest size an entry can take in the file: name length and data size.
 constexpr std::uint64_t minEntryBytes = 5;
 // Upper bound of the stdio buffer; smaller archives are fetched in one read.
 constexpr std::uint64_t maxReadBuffer = 1u << 20;
+
+// Gives `file` a read buffer as large as the file, up to maxReadBuffer. The
+// caller keeps the buffer until the stream is closed.
+std::unique_ptr<char[]> BufferWholeFile(std::FILE* file, std::uint64_t fileSize)
+{
+    const std::size_t bufferSize = static_cast<std::size_t>(std::clamp<std::uint64_t>(fileSize, BUFSIZ, maxReadBuffer));
+    auto buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
+    std::setvbuf(file, buffer.get(), _IOFBF, bufferSize);
+    return buffer;
+}
+
+// Reads the entry count, refusing one that the rest of the file could not
+// hold even with every entry at its smallest. 0 or less means no entries.
+bool ReadEntryCount(ArchiveReader& reader, std::int32_t& count)
+{
+    std::uint8_t word[4];
+    if (reader.Remaining() < sizeof word)
+        return reader.Corrupt("the file ends before the entry count");
+    if (!reader.Read(word, sizeof word))
+        return false;
+    count = ReadI32LE(word);
+    if (count > 0 && static_cast<std::uint64_t>(count) > reader.Remaining() / minEntryBytes)
+        return reader.Corrupt("the entry count " + std::to_string(count) + " is more than the file can hold");
+    return true;
+}
+
+// Reads entry number `index`: its name, then its bytes into a block of
+// their own, allocated only once the file is known to hold them.
+bool ReadEntry(ArchiveReader& reader, std::int32_t index, std::string& name, PakEntry& entry)
+{
+    const auto where = [index] { return "entry " + std::to_string(index); };
+    std::uint8_t nameLength = 0;
+    if (reader.Remaining() < minEntryBytes)
+        return reader.Corrupt("the file ends inside " + where());
+    if (!reader.Read(&nameLength, 1))
+        return false;
+    if (nameLength > PakArchive::maxNameLength)
+        return reader.Corrupt(where() + " has the invalid name length " + std::to_string(nameLength));
+    std::uint8_t word[4];
+    if (reader.Remaining() < nameLength + sizeof word)
+        return reader.Corrupt("the file ends inside " + where());
+    name.assign(nameLength, '\0');
+    if (!reader.Read(name.data(), nameLength) || !reader.Read(word, sizeof word))
+        return false;
+    if (name.find('\0') != std::string::npos)
+        return reader.Corrupt(where() + " has a NUL byte in its name");
+    const std::uint32_t size = ReadU32LE(word);
+    if (size > reader.Remaining())
+        return reader.Corrupt(where() + " (\"" + EscapedName(name) + "\") holds " + std::to_string(size)
+                              + " bytes but only " + std::to_string(reader.Remaining()) + " remain in the file");
+    entry.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    entry.size = size;
+    return reader.Read(entry.bytes.get(), size);
+}
 
 }
 
@@ -97,66 +174,28 @@ std::unique_ptr<PakArchive> PakArchive::Load(const std::string& path, std::strin
         problem = shownPath + ": cannot open archive: " + OpenErrorText(file.Error());
         return nullptr;
     }
-    const std::uint64_t fileSize = file.Size();
-    const std::size_t bufferSize = static_cast<std::size_t>(std::clamp<std::uint64_t>(fileSize, BUFSIZ, maxReadBuffer));
-    readBuffer = std::make_unique_for_overwrite<char[]>(bufferSize);
-    std::setvbuf(file.Stream(), readBuffer.get(), _IOFBF, bufferSize);
+    readBuffer = BufferWholeFile(file.Stream(), file.Size());
 
-    const auto corrupt = [&](const std::string& what) {
-        problem = shownPath + ": corrupt archive: " + what;
+    ArchiveReader reader(file.Stream(), file.Size(), shownPath);
+    std::int32_t count = 0;
+    if (!ReadEntryCount(reader, count)) {
+        problem = reader.Problem();
         return nullptr;
-    };
-    const auto readFailed = [&]() {
-        if (std::ferror(file.Stream()))
-            problem = shownPath + ": cannot read archive: " + ErrnoText(errno);
-        else
-            problem = shownPath + ": corrupt archive: the file changed while it was read";
-        return nullptr;
-    };
-
-    ArchiveReader reader(file.Stream(), fileSize);
-    std::uint8_t word[4];
-    if (reader.Remaining() < sizeof word)
-        return corrupt("the file ends before the entry count");
-    if (!reader.Read(word, sizeof word))
-        return readFailed();
-    const std::int32_t count = ReadI32LE(word);
-
+    }
     auto archive = std::make_unique<PakArchive>();
     if (count <= 0)
         return archive;
-    if (static_cast<std::uint64_t>(count) > reader.Remaining() / minEntryBytes)
-        return corrupt("the entry count " + std::to_string(count) + " is more than the file can hold");
     archive->textures.reserve(count);
     archive->textureCounts.reserve(count);
     archive->entries.reserve(count);
     archive->names.reserve(count);
-
     for (std::int32_t i = 0; i < count; ++i) {
-        const auto where = [i] { return "entry " + std::to_string(i); };
-        std::uint8_t nameLength = 0;
-        if (reader.Remaining() < minEntryBytes)
-            return corrupt("the file ends inside " + where());
-        if (!reader.Read(&nameLength, 1))
-            return readFailed();
-        if (nameLength > maxNameLength)
-            return corrupt(where() + " has the invalid name length " + std::to_string(nameLength));
-        if (reader.Remaining() < nameLength + sizeof word)
-            return corrupt("the file ends inside " + where());
-        std::string name(nameLength, '\0');
-        if (!reader.Read(name.data(), nameLength) || !reader.Read(word, sizeof word))
-            return readFailed();
-        if (name.find('\0') != std::string::npos)
-            return corrupt(where() + " has a NUL byte in its name");
-        const std::uint32_t size = ReadU32LE(word);
-        if (size > reader.Remaining())
-            return corrupt(where() + " (\"" + EscapedName(name) + "\") holds " + std::to_string(size)
-                           + " bytes but only " + std::to_string(reader.Remaining()) + " remain in the file");
+        std::string name;
         PakEntry entry;
-        entry.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-        entry.size = size;
-        if (!reader.Read(entry.bytes.get(), size))
-            return readFailed();
+        if (!ReadEntry(reader, i, name, entry)) {
+            problem = reader.Problem();
+            return nullptr;
+        }
         archive->Append(std::move(name), std::move(entry));
     }
     return archive;
@@ -420,6 +459,77 @@ UniqueFd OpenSubfolder(int parent, const std::string& name, std::string& problem
     return folder;
 }
 
+// The folders and file name that entry `name` takes below the extraction
+// folder, where it is written as `namePrefix` followed by the name. False,
+// with the line to report in `problem`, when that path would lead out of the
+// folder or names no file.
+bool EntryPath(const std::string& name, const std::string& namePrefix, std::vector<std::string>& parts, std::string& problem)
+{
+    const std::string relative = namePrefix + name;
+    if (!StaysInside(name, problem) || !StaysInside(relative, problem)) {
+        problem = "not extracted: " + problem;
+        return false;
+    }
+    parts = PathComponents(relative);
+    if (parts.empty()) {
+        problem = "not extracted: the entry name names no file";
+        return false;
+    }
+    return true;
+}
+
+// False, with the line to report in `problem`, when something other than a
+// regular file stands where the file `leaf` in `folder` is to be written.
+bool NothingInTheWay(int folder, const std::string& leaf, std::string& problem)
+{
+    struct stat info {};
+    if (fstatat(folder, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return true;
+    if (S_ISLNK(info.st_mode))
+        problem = "not extracted: a symbolic link is in the way and is not followed";
+    else if (S_ISDIR(info.st_mode))
+        problem = "cannot create: it is a folder";
+    else if (!S_ISREG(info.st_mode))
+        problem = "not extracted: it exists and is not a regular file";
+    return S_ISREG(info.st_mode);
+}
+
+// Writes `entry` to the file that `parts` names below the open folder
+// `baseFolder` (shown in messages as `base`), creating the folders on the
+// way. False, with the line to report in `problem`, when it is not written.
+bool ExtractEntry(int baseFolder, const std::string& base, const std::vector<std::string>& parts, const PakEntry& entry,
+                  std::string& problem)
+{
+    UniqueFd walked;
+    int folder = baseFolder;
+    std::string reached;
+    for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
+        reached += (reached.empty() ? "" : "/") + parts[k];
+        UniqueFd next = OpenSubfolder(folder, parts[k], problem);
+        if (!next.Valid()) {
+            problem = "cannot create folder " + EscapedName(base + reached) + ": " + problem;
+            return false;
+        }
+        walked = std::move(next);
+        folder = walked.Get();
+    }
+    const std::string& leaf = parts.back();
+    if (!NothingInTheWay(folder, leaf, problem))
+        return false;
+    // Written whole under a temporary name first: a failed write leaves no
+    // partial file, and a file of that name keeps its old contents.
+    PendingFile file;
+    if (!file.Create(folder, leaf)) {
+        problem = "cannot create: " + ErrnoText(errno);
+        return false;
+    }
+    if (!file.Write(entry.bytes.get(), entry.size) || !file.Commit(false)) {
+        problem = "cannot write: " + ErrnoText(errno);
+        return false;
+    }
+    return true;
+}
+
 }
 
 bool PakArchive::ExtractAll(const std::string& prefix, std::vector<std::string>& problems,
@@ -446,67 +556,19 @@ bool PakArchive::ExtractAll(const std::string& prefix, std::vector<std::string>&
         return allWritten;
     }
 
+    // Readers find the first entry of a name; a later one is unreachable and
+    // only warned about.
     std::set<std::vector<std::string>> extracted;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string target = prefix + names[i];
-        const std::string relative = namePrefix + names[i];
+        std::vector<std::string> parts;
         std::string problem;
-        if (!StaysInside(names[i], problem) || !StaysInside(relative, problem)) {
-            report(target, "not extracted: " + problem);
-            continue;
-        }
-        const std::vector<std::string> parts = PathComponents(relative);
-        if (parts.empty()) {
-            report(target, "not extracted: the entry name names no file");
-            continue;
-        }
-        if (!extracted.insert(parts).second) {
-            // Readers find the first entry of a name; the later one is unreachable.
+        if (!EntryPath(names[i], namePrefix, parts, problem))
+            report(target, problem);
+        else if (!extracted.insert(parts).second)
             warnings.push_back(EscapedName(target) + ": not extracted: an earlier entry has the same name");
-            continue;
-        }
-
-        UniqueFd walked;
-        int folder = baseFolder.Get();
-        std::string reached;
-        bool opened = true;
-        for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
-            reached += (reached.empty() ? "" : "/") + parts[k];
-            UniqueFd next = OpenSubfolder(folder, parts[k], problem);
-            if (!next.Valid()) {
-                report(target, "cannot create folder " + EscapedName(base + reached) + ": " + problem);
-                opened = false;
-                break;
-            }
-            walked = std::move(next);
-            folder = walked.Get();
-        }
-        if (!opened)
-            continue;
-
-        const std::string& leaf = parts.back();
-        struct stat info {};
-        if (fstatat(folder, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (S_ISLNK(info.st_mode)) {
-                report(target, "not extracted: a symbolic link is in the way and is not followed");
-                continue;
-            }
-            if (!S_ISREG(info.st_mode)) {
-                report(target,
-                       S_ISDIR(info.st_mode) ? "cannot create: it is a folder"
-                                             : "not extracted: it exists and is not a regular file");
-                continue;
-            }
-        }
-        // Written whole under a temporary name first: a failed write leaves
-        // no partial file, and a file of that name keeps its old contents.
-        PendingFile file;
-        if (!file.Create(folder, leaf)) {
-            report(target, "cannot create: " + ErrnoText(errno));
-            continue;
-        }
-        if (!file.Write(entries[i].bytes.get(), entries[i].size) || !file.Commit(false))
-            report(target, "cannot write: " + ErrnoText(errno));
+        else if (!ExtractEntry(baseFolder.Get(), base, parts, entries[i], problem))
+            report(target, problem);
     }
     return allWritten;
 }

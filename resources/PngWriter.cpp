@@ -1,6 +1,6 @@
 #include "resources/PngWriter.h"
 
-#include "resources/WholeFile.h"
+#include "platform/WholeFile.h"
 
 #include <png.h>
 

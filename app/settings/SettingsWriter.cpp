@@ -1,5 +1,7 @@
 #include "app/settings/SettingsWriter.h"
 
+#include "platform/PendingFile.h"
+#include "platform/UniqueFd.h"
 #include "resources/LittleEndian.h"
 
 #include <cerrno>
@@ -8,54 +10,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace tarnwood {
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return fd; }
-    // Closes now, reporting the result: a delayed write error shows here.
-    bool Close()
-    {
-        const int result = close(fd);
-        fd = -1;
-        return result == 0;
-    }
-
-private:
-    int fd;
-};
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 bool Fail(WriteFailure& failure, int error, std::string step)
 {
@@ -105,32 +65,26 @@ bool WriteSettingsFile(const std::string& path, const Settings& settings, WriteF
     const std::string folder = FolderOf(path);
     if (!MakeFolder(folder, failure))
         return false;
-    std::string temporary = path + ".XXXXXX";
-    FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.Get() < 0)
+    // O_PATH: the folder is only named in the calls below, so it need not be
+    // readable, only searchable.
+    const UniqueFd folderFd(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const std::string::size_type slash = path.rfind('/');
+    PendingFile file;
+    if (!folderFd.Valid() || !file.Create(folderFd.Get(), slash == std::string::npos ? path : path.substr(slash + 1)))
         return Fail(failure, errno, "create a temporary file in " + folder);
-    std::string step;
-    int error = 0;
-    if (!WriteAll(file.Get(), EncodeSettings(settings)))
-        step = "write the new settings in " + folder;
-    else if (fchmod(file.Get(), 0644) != 0)
-        step = "make the new settings file readable for every user";
-    else if (fsync(file.Get()) != 0)
-        step = "save the new settings to the disk in " + folder;
-    if (!step.empty())
-        error = errno;
-    if (!file.Close() && error == 0) {
-        error = errno;
-        step = "save the new settings to the disk in " + folder;
-    }
-    if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) {
-        error = errno;
-        step = "put the new file in place of " + path;
-    }
-    if (error == 0)
+    const std::string bytes = EncodeSettings(settings);
+    if (file.Write(bytes.data(), bytes.size()) && file.SetMode(0644) && file.Commit(true))
         return true;
-    unlink(temporary.c_str());
-    return Fail(failure, error, step);
+    switch (file.FailedStep()) {
+    case PendingFile::Step::setMode:
+        return Fail(failure, errno, "make the new settings file readable for every user");
+    case PendingFile::Step::save:
+        return Fail(failure, errno, "save the new settings to the disk in " + folder);
+    case PendingFile::Step::rename:
+        return Fail(failure, errno, "put the new file in place of " + path);
+    default:
+        return Fail(failure, errno, "write the new settings in " + folder);
+    }
 }
 
 bool RemoveSettingsFile(const std::string& path, WriteFailure& failure)
@@ -140,24 +94,18 @@ bool RemoveSettingsFile(const std::string& path, WriteFailure& failure)
     return true;
 }
 
-SettingsFolderLock::~SettingsFolderLock()
-{
-    if (fd >= 0)
-        close(fd);
-}
-
 bool SettingsFolderLock::Acquire(const std::string& path, int timeoutMs, WriteFailure& failure)
 {
     const std::string folder = FolderOf(path);
     if (!MakeFolder(folder, failure))
         return false;
-    if (fd < 0)
-        fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    if (!folderFd.Valid())
+        folderFd = UniqueFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.Valid())
         return Fail(failure, errno, "open the folder " + folder);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (flock(folderFd.Get(), LOCK_EX | LOCK_NB) == 0)
             return true;
         if (errno == EINTR)
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings/Settings.h"
+#include "platform/UniqueFd.h"
 
 #include <string>
 
@@ -42,7 +43,6 @@ bool RemoveSettingsFile(const std::string& path, WriteFailure& failure);
 class SettingsFolderLock {
 public:
     SettingsFolderLock() = default;
-    ~SettingsFolderLock();
     SettingsFolderLock(const SettingsFolderLock&) = delete;
     SettingsFolderLock& operator=(const SettingsFolderLock&) = delete;
 
@@ -53,7 +53,7 @@ public:
     bool Acquire(const std::string& path, int timeoutMs, WriteFailure& failure);
 
 private:
-    int fd = -1;
+    UniqueFd folderFd;
 };
 
 // The folder part of a file path: everything before the last '/', "/" for

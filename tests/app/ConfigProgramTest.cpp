@@ -5,7 +5,6 @@
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@ namespace tarnwood {
 namespace {
 
 using test::ChildProcess;
+using test::FolderEntries;
 using test::ReadFileBytes;
 using test::TempDir;
 
@@ -38,15 +38,6 @@ Settings ReadSettings(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return in ? Settings(in) : Settings();
-}
-
-std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 void ExpectSameSettings(const Settings& actual, const Settings& expected)

@@ -3,8 +3,10 @@
 #include "support/HostTestFiles.h"
 #include "support/TempDir.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -79,8 +81,9 @@ TEST(StartProgram, ReturnsWhileProgramRunsAndLeavesNoChild)
 class StartProgramFailure : public ::testing::TestWithParam<bool> {};
 
 // Every way the program can fail to start reaches the caller as false, with
-// the child that tried already reaped.
-TEST_P(StartProgramFailure, ReportsFalseAndLeavesNoChild)
+// the reason of the step that failed in the child and the child that tried
+// already reaped.
+TEST_P(StartProgramFailure, ReportsFalseWithTheReasonAndLeavesNoChild)
 {
     TempDir dir;
     test::WriteFileBytes(dir.File("not-executable"), "#!/bin/sh\nexit 0\n");
@@ -93,9 +96,14 @@ TEST_P(StartProgramFailure, ReportsFalseAndLeavesNoChild)
     chmod(dir.File("no-format").c_str(), 0755);
     std::filesystem::create_directory(dir.File("a-folder"));
 
-    for (const std::string path : {dir.File("missing"), dir.File("not-executable"), dir.File("no-format"),
-                                   dir.File("a-folder"), dir.File("missing-folder/program"), std::string("program")}) {
-        EXPECT_FALSE(StartProgram(path, GetParam())) << path;
+    const std::pair<std::string, int> cases[] = {
+        {dir.File("missing"), ENOENT},  {dir.File("not-executable"), EACCES},         {dir.File("no-format"), ENOEXEC},
+        {dir.File("a-folder"), EACCES}, {dir.File("missing-folder/program"), ENOENT}, {"program", ENOENT},
+    };
+    for (const auto& [path, reason] : cases) {
+        int error = 0;
+        EXPECT_FALSE(StartProgram(path, GetParam(), &error)) << path;
+        EXPECT_EQ(error, reason) << path << ": " << std::strerror(error);
     }
     EXPECT_EQ(test::ChildrenOfThisProcess(), 0);
 }

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 
 namespace tarnwood {
 namespace {
 
+using test::FolderEntries;
 using test::ReadFileBytes;
 using test::TempDir;
 using test::TinyTmpfs;
@@ -169,10 +169,7 @@ TEST(PakTool, CreateOverAnArchiveOnAFullDiskKeepsTheOldOne)
     EXPECT_TRUE(IsOneLine(result.err)) << result.err;
     EXPECT_NE(result.err.find(archive + ": cannot write: No space left on device"), std::string::npos) << result.err;
     EXPECT_EQ(ReadFileBytes(archive), before) << "the old archive is intact";
-    std::set<std::string> left;
-    for (const auto& item : std::filesystem::directory_iterator(disk))
-        left.insert(item.path().filename().string());
-    EXPECT_EQ(left, std::set<std::string>{"scene.pak"}) << "no temporary file is left";
+    EXPECT_EQ(FolderEntries(disk), std::vector<std::string>{"scene.pak"}) << "no temporary file is left";
 
     // With room again the same command replaces it.
     ASSERT_EQ(RunTool({"create", archive, "small", "small"}, dir.Path().string()).status, 0);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tarnwood::test {
 
@@ -25,5 +26,7 @@ private:
 // Whole-file helpers for tests; Read returns an empty string for a missing file.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+// The names in `folder` (not below it), sorted.
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
 
 }

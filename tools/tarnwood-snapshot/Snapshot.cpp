@@ -12,9 +12,9 @@
 #include "content/TreeScene.h"
 #include "platform/RegistryString.h"
 #include "platform/RegularFile.h"
+#include "platform/WholeFile.h"
 #include "resources/PngWriter.h"
 #include "resources/ResourceManager.h"
-#include "resources/WholeFile.h"
 #include "scene/WallClock.h"
 #include "tools/tarnwood-snapshot/SnapshotOptions.h"
 

@@ -33,9 +33,7 @@ namespace {
     for (int number : {SIGTERM, SIGINT, SIGHUP, SIGPIPE})
         signal(number, SIG_DFL);
     execv(argv[0], argv);
-    const int error = errno;
-    ssize_t ignored = write(errorPipe, &error, sizeof error);
-    (void)ignored;
+    ReportExecError(errorPipe, errno);
     _exit(127);
 }
 
@@ -82,13 +80,8 @@ bool PreviewPlayer::Start(const std::vector<std::string>& argv, std::string& pro
         ExecPlayer(errorPipe[1], parent, pointers.data());
     }
     close(errorPipe[1]);
-    int childError = 0;
-    ssize_t got;
-    do {
-        got = read(errorPipe[0], &childError, sizeof childError);
-    } while (got < 0 && errno == EINTR);
-    close(errorPipe[0]);
-    if (got > 0) {
+    const int childError = ReadExecError(errorPipe[0]);
+    if (childError != 0) {
         while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
         problem = std::strerror(childError);
         return false;

@@ -1,4 +1,4 @@
-#include "resources/WholeFile.h"
+#include "platform/WholeFile.h"
 
 #include <cerrno>
 #include <cstdio>

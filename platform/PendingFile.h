@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resources/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 #include <cstddef>
 #include <string>
@@ -17,9 +17,16 @@ bool WriteAll(int fd, const void* bytes, std::size_t count);
 // real name only once every byte has reached it (Commit). Until then, and
 // whenever a step fails, a file already holding the real name is left exactly
 // as it was; the temporary file is removed when the object goes without a
-// successful Commit. Every failing call returns false with errno set.
+// successful Commit. Every failing call returns false with errno set, and
+// FailedStep says which step it was.
 class PendingFile {
 public:
+    // The steps of writing a pending file, for saying precisely which one
+    // failed: making the temporary file, writing the bytes to it, setting its
+    // permission bits, forcing the data to the disk or closing the file, and
+    // renaming it over the final name.
+    enum class Step { none, create, write, setMode, save, rename };
+
     PendingFile() = default;
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
@@ -39,9 +46,13 @@ public:
     // symbolic link of that name, never writing through one).
     bool Commit(bool sync);
 
+    // The step at which the last failing call failed; none before a failure.
+    Step FailedStep() const { return failedStep; }
+
 private:
     bool Flush();
     void Discard();
+    bool Fail(Step step);
 
     int folder = -1;
     std::string finalName;
@@ -49,6 +60,7 @@ private:
     UniqueFd file;
     std::vector<unsigned char> buffer;
     bool committed = false;
+    Step failedStep = Step::none;
 };
 
 }

@@ -1,4 +1,4 @@
-#include "resources/PendingFile.h"
+#include "platform/PendingFile.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -30,6 +30,12 @@ PendingFile::~PendingFile()
     Discard();
 }
 
+bool PendingFile::Fail(Step step)
+{
+    failedStep = step;
+    return false;
+}
+
 void PendingFile::Discard()
 {
     if (committed || temporaryName.empty())
@@ -55,9 +61,9 @@ bool PendingFile::Create(int folderFd, const std::string& name)
             return true;
         }
         if (errno != EEXIST)
-            return false;
+            return Fail(Step::create);
     }
-    return false;
+    return Fail(Step::create);
 }
 
 bool WriteAll(int fd, const void* bytes, std::size_t count)
@@ -90,7 +96,7 @@ bool PendingFile::Write(const void* bytes, std::size_t count)
 {
     if (!file.Valid()) {
         errno = EBADF;
-        return false;
+        return Fail(Step::write);
     }
     const auto* from = static_cast<const unsigned char*>(bytes);
     while (count > 0) {
@@ -100,7 +106,7 @@ bool PendingFile::Write(const void* bytes, std::size_t count)
         from += take;
         count -= take;
         if (buffer.size() == bufferLimit && !Flush())
-            return false;
+            return Fail(Step::write);
     }
     return true;
 }
@@ -109,24 +115,27 @@ bool PendingFile::SetMode(mode_t mode)
 {
     if (!file.Valid()) {
         errno = EBADF;
-        return false;
+        return Fail(Step::setMode);
     }
-    return fchmod(file.Get(), mode & 07777) == 0;
+    return fchmod(file.Get(), mode & 07777) == 0 || Fail(Step::setMode);
 }
 
 bool PendingFile::Commit(bool sync)
 {
     if (!file.Valid()) {
         errno = EBADF;
-        return false;
+        return Fail(Step::save);
     }
-    if (!Flush() || (sync && fsync(file.Get()) != 0) || !file.Close()) {
+    Step failed = Step::none;
+    if (!Flush())
+        failed = Step::write;
+    else if ((sync && fsync(file.Get()) != 0) || !file.Close())
+        failed = Step::save;
+    else if (renameat(folder, temporaryName.c_str(), folder, finalName.c_str()) != 0)
+        failed = Step::rename;
+    if (failed != Step::none) {
         Discard();
-        return false;
-    }
-    if (renameat(folder, temporaryName.c_str(), folder, finalName.c_str()) != 0) {
-        Discard();
-        return false;
+        return Fail(failed);
     }
     committed = true;
     return true;
