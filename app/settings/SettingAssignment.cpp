@@ -57,6 +57,7 @@ std::optional<std::int32_t> ParseValue(SettingKind kind, const std::string& text
     return std::nullopt;
 }
 
+// Why `text` is refused for `setting`, in one line.
 std::string RefusedValue(const SettingField& setting, const std::string& text)
 {
     switch (setting.kind) {
@@ -69,6 +70,7 @@ std::string RefusedValue(const SettingField& setting, const std::string& text)
     return {};
 }
 
+// `value` as a command line gives it; see SettingAssignments.
 std::string AssignedText(const SettingField& setting, std::int32_t value)
 {
     switch (setting.kind) {
