@@ -1,5 +1,7 @@
 #include "app/settings/SettingAssignment.h"
 
+#include "app/settings/SettingsTable.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -8,18 +10,6 @@
 namespace tarnwood {
 
 namespace {
-
-struct FlagName {
-    const char* name;
-    std::uint8_t Settings::*field;
-};
-
-constexpr FlagName kFlagNames[] = {
-    {"showFrameRate", &Settings::showFrameRate}, {"showClock", &Settings::showClock},
-    {"analogClock", &Settings::analogClock},     {"clock24Hour", &Settings::clock24Hour},
-    {"largeClock", &Settings::largeClock},       {"showCalendar", &Settings::showCalendar},
-    {"calendarRus", &Settings::calendarRus},     {"exitOnMouseMove", &Settings::exitOnMouseMove},
-};
 
 std::string Lower(std::string text)
 {
@@ -55,6 +45,43 @@ std::optional<std::int32_t> ParseDisplayMode(const std::string& value)
     return std::nullopt;
 }
 
+// The value of `text` for a setting of `kind`; nothing when it is not one.
+std::optional<std::int32_t> ParseValue(SettingKind kind, const std::string& text)
+{
+    switch (kind) {
+    case SettingKind::Flag:
+        return ParseFlag(text);
+    case SettingKind::DisplayMode:
+        return ParseDisplayMode(text);
+    }
+    return std::nullopt;
+}
+
+// Why `text` is refused for `setting`, in one line.
+std::string RefusedValue(const SettingField& setting, const std::string& text)
+{
+    switch (setting.kind) {
+    case SettingKind::Flag:
+        return "'" + text + "' is not a value for " + setting.name + "; use on or off.";
+    case SettingKind::DisplayMode:
+        return "'" + text + "' is not a display mode; use 0 to " + std::to_string(kVideoModeCount - 1)
+            + ", desktop, or a size from the table (see config --help).";
+    }
+    return {};
+}
+
+// `value` as a command line gives it; see SettingAssignments.
+std::string AssignedText(const SettingField& setting, std::int32_t value)
+{
+    switch (setting.kind) {
+    case SettingKind::Flag:
+        return value != 0 ? "on" : "off";
+    case SettingKind::DisplayMode:
+        return std::to_string(value >= 0 && value < kVideoModeCount ? value : 0);
+    }
+    return {};
+}
+
 }
 
 bool ApplySettingAssignment(const std::string& assignment, Settings& settings, std::string& problem)
@@ -65,30 +92,27 @@ bool ApplySettingAssignment(const std::string& assignment, Settings& settings, s
         return false;
     }
     const std::string name = assignment.substr(0, equals);
-    const std::string value = assignment.substr(equals + 1);
-    if (name == "displayMode") {
-        const std::optional<std::int32_t> mode = ParseDisplayMode(value);
-        if (!mode) {
-            problem = "'" + value + "' is not a display mode; use 0 to " + std::to_string(kVideoModeCount - 1)
-                + ", desktop, or a size from the table (see config --help).";
-            return false;
-        }
-        settings.displayMode = *mode;
-        return true;
+    const std::string text = assignment.substr(equals + 1);
+    const SettingField* setting = FindSetting(name);
+    if (setting == nullptr) {
+        problem = "there is no setting called '" + name + "' (names are case-sensitive; see config --help).";
+        return false;
     }
-    for (const FlagName& flag : kFlagNames) {
-        if (name != flag.name)
-            continue;
-        const std::optional<std::uint8_t> on = ParseFlag(value);
-        if (!on) {
-            problem = "'" + value + "' is not a value for " + name + "; use on or off.";
-            return false;
-        }
-        settings.*flag.field = *on;
-        return true;
+    const std::optional<std::int32_t> value = ParseValue(setting->kind, text);
+    if (!value) {
+        problem = RefusedValue(*setting, text);
+        return false;
     }
-    problem = "there is no setting called '" + name + "' (names are case-sensitive; see config --help).";
-    return false;
+    setting->Set(settings, *value);
+    return true;
+}
+
+std::vector<std::string> SettingAssignments(const Settings& settings)
+{
+    std::vector<std::string> assignments;
+    for (const SettingField& setting : kSettingFields)
+        assignments.push_back(std::string(setting.name) + "=" + AssignedText(setting, setting.Get(settings)));
+    return assignments;
 }
 
 }

@@ -1,5 +1,7 @@
 #include "app/settings/Settings.h"
 
+#include "app/settings/SettingsTable.h"
+
 #include "platform/AppDataFolder.h"
 #include "platform/RegularFile.h"
 #include "resources/LittleEndian.h"
@@ -59,24 +61,14 @@ Settings::Settings(std::istream& in)
         return;
     if (!SkipText(in) || !SkipText(in))
         return;
-    std::uint8_t byte = 0;
-    if (!ReadBytes(in, &byte, 1))
-        return;
-    exitOnMouseMove = byte;
-    std::int32_t reserved = 0;
-    if (!ReadInt32(in, reserved))
-        return;
-    std::int32_t mode = 0;
-    if (!ReadInt32(in, mode))
-        return;
-    displayMode = mode;
-    std::uint8_t* flags[] = {&showFrameRate, &showClock,    &analogClock, &clock24Hour,
-                             &largeClock,    &showCalendar, &calendarRus};
-    for (std::uint8_t* flag : flags) {
-        if (!ReadBytes(in, &byte, 1))
-            return;
-        *flag = byte;
-    }
+    // A file that ends inside the fixed part keeps the defaults of the
+    // settings whose bytes are not all there.
+    std::uint8_t fixedPart[kSettingsFixedPartSize] = {};
+    in.read(reinterpret_cast<char*>(fixedPart), static_cast<std::streamsize>(sizeof fixedPart));
+    const auto available = static_cast<std::size_t>(in.gcount());
+    for (const SettingField& setting : kSettingFields)
+        if (setting.position + setting.Size() <= available)
+            setting.Load(*this, fixedPart);
 }
 
 const VideoMode& Settings::Mode() const
@@ -144,13 +136,9 @@ Settings LoadSettingsInEffect(const std::string& userPath, const std::string& ma
 OverlaySettings Settings::Overlays() const
 {
     OverlaySettings overlays;
-    overlays.showCalendar = showCalendar != 0;
-    overlays.calendarRus = calendarRus != 0;
-    overlays.showFrameRate = showFrameRate != 0;
-    overlays.showClock = showClock != 0;
-    overlays.analogClock = analogClock != 0;
-    overlays.clock24Hour = clock24Hour != 0;
-    overlays.largeClock = largeClock != 0;
+    for (const SettingField& setting : kSettingFields)
+        if (setting.overlay != nullptr)
+            overlays.*setting.overlay = setting.Get(*this) != 0;
     return overlays;
 }
 

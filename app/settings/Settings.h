@@ -21,6 +21,8 @@ extern const VideoMode kVideoModes[kVideoModeCount];
 
 // The user's choices, read once at start-up from the settings file that the
 // configuration program writes. Every flag is a byte: 0 off, anything else on.
+// Each field has a row in kSettingFields (SettingsTable.h): its name, its
+// place in the file and its meaning.
 struct Settings {
     std::uint8_t showFrameRate = 0;
     std::uint8_t showClock = 1;
@@ -36,11 +38,12 @@ struct Settings {
     Settings() = default;
 
     // Reads layout 1 from a binary stream (little-endian, no padding): marker
-    // int32 1, two length-prefixed reserved texts, exitOnMouseMove, a reserved
-    // int32, displayMode, then the seven flags. Any other marker keeps every
-    // default. A stream that ends early, or a text length that is negative or
-    // reaches past the end, keeps the defaults of every field not yet read;
-    // nothing is read or allocated beyond the stream's end.
+    // int32 1, two length-prefixed reserved texts, then the fixed part that
+    // holds every setting at its position in kSettingFields (exitOnMouseMove,
+    // a reserved int32, displayMode, then the seven flags). Any other marker
+    // keeps every default. A stream that ends early, or a text length that is
+    // negative or reaches past the end, keeps the defaults of every field not
+    // yet read; nothing is read or allocated beyond the stream's end.
     explicit Settings(std::istream& in);
 
     // Width, height and depth of the selected display mode; a displayMode

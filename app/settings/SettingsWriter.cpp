@@ -1,5 +1,6 @@
 #include "app/settings/SettingsWriter.h"
 
+#include "app/settings/SettingsTable.h"
 #include "platform/PendingFile.h"
 #include "platform/UniqueFd.h"
 #include "resources/LittleEndian.h"
@@ -51,12 +52,11 @@ std::string EncodeSettings(const Settings& settings)
     AppendI32LE(bytes, 1);
     AppendI32LE(bytes, 0);
     AppendI32LE(bytes, 0);
-    bytes.push_back(static_cast<char>(settings.exitOnMouseMove));
-    AppendI32LE(bytes, 0);
-    AppendI32LE(bytes, settings.displayMode);
-    for (std::uint8_t flag : {settings.showFrameRate, settings.showClock, settings.analogClock, settings.clock24Hour,
-                              settings.largeClock, settings.showCalendar, settings.calendarRus})
-        bytes.push_back(static_cast<char>(flag));
+    // The reserved number stays 0.
+    std::uint8_t fixedPart[kSettingsFixedPartSize] = {};
+    for (const SettingField& setting : kSettingFields)
+        setting.Store(settings, fixedPart);
+    bytes.append(reinterpret_cast<const char*>(fixedPart), sizeof fixedPart);
     return bytes;
 }
 

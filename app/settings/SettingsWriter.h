@@ -8,8 +8,8 @@
 namespace tarnwood {
 
 // The settings file's bytes for `settings` in layout 1: marker 1, two empty
-// reserved texts, exitOnMouseMove, reserved number 0, displayMode and the
-// seven display flags, little-endian; 28 bytes.
+// reserved texts, then the fixed part with every setting at its position in
+// kSettingFields and the reserved number 0, little-endian; 28 bytes.
 std::string EncodeSettings(const Settings& settings);
 
 // Why a change to a settings file failed: the system's error number and the

@@ -3,50 +3,66 @@
 #include "app/player/SceneOptions.h"
 #include "app/settings/SettingAssignment.h"
 #include "app/settings/Settings.h"
+#include "app/settings/SettingsTable.h"
 #include "app/settings/SettingsWriter.h"
 #include "platform/RegularFile.h"
+
+#include <algorithm>
+#include <string_view>
 
 namespace tarnwood {
 
 namespace {
 
-struct FlagField {
-    const char* name;
-    std::uint8_t Settings::*field;
-    const char* meaning;
-};
+// The listing's column for values and meanings: two spaces past the longest name.
+constexpr std::size_t kValueColumn = [] {
+    std::size_t longest = 0;
+    for (const SettingField& setting : kSettingFields)
+        longest = std::max(longest, std::string_view(setting.name).size());
+    return longest + 2;
+}();
 
-constexpr FlagField kFlagFields[] = {
-    {"showFrameRate", &Settings::showFrameRate, "show the frame rate in the top-left corner"},
-    {"showClock", &Settings::showClock, "show the clock in the bottom-right corner"},
-    {"analogClock", &Settings::analogClock, "clock with dial and hands instead of digits"},
-    {"clock24Hour", &Settings::clock24Hour, "digital clock in 24-hour form instead of 12-hour"},
-    {"largeClock", &Settings::largeClock, "draw the clock larger"},
-    {"showCalendar", &Settings::showCalendar, "show the calendar page in the top-right corner"},
-    {"calendarRus", &Settings::calendarRus, "calendar with weeks starting on Monday"},
-    {"exitOnMouseMove", &Settings::exitOnMouseMove, "moving the mouse ends the screensaver"},
-};
-
-constexpr const char* kDisplayModeName = "displayMode";
-constexpr int kModeCount = kVideoModeCount;
+// "  NAME" padded to the value column.
+std::string NameColumn(const SettingField& setting)
+{
+    return "  " + std::string(setting.name) + std::string(kValueColumn - std::string_view(setting.name).size(), ' ');
+}
 
 std::string DisplayModeText(std::int32_t index)
 {
     if (index == 0)
         return "0 (desktop)";
-    if (index > 0 && index < kModeCount)
+    if (index > 0 && index < kVideoModeCount)
         return std::to_string(index) + " (" + std::to_string(kVideoModes[index].width) + "x"
             + std::to_string(kVideoModes[index].height) + ")";
     return std::to_string(index) + " (not in the table: the desktop mode is used)";
 }
 
+std::string ValueText(const SettingField& setting, const Settings& settings)
+{
+    switch (setting.kind) {
+    case SettingKind::Flag:
+        return setting.Get(settings) != 0 ? "on" : "off";
+    case SettingKind::DisplayMode:
+        return DisplayModeText(setting.Get(settings));
+    }
+    return {};
+}
+
 void ShowSettings(const Settings& settings, std::ostream& out)
 {
-    for (const FlagField& flag : kFlagFields)
-        out << "  " << flag.name << std::string(17 - std::string(flag.name).size(), ' ')
-            << (settings.*flag.field ? "on" : "off") << "\n";
-    out << "  " << kDisplayModeName << std::string(17 - std::string(kDisplayModeName).size(), ' ')
-        << DisplayModeText(settings.displayMode) << "\n";
+    for (const SettingField& setting : kSettingFields)
+        out << NameColumn(setting) << ValueText(setting, settings) << "\n";
+}
+
+// The values a setting takes, under its meaning, where one line cannot say them.
+void ShowValues(const SettingField& setting, std::ostream& out)
+{
+    if (setting.kind != SettingKind::DisplayMode)
+        return;
+    const std::string indent(2 + kValueColumn + 2, ' ');
+    for (int index = 1; index < kVideoModeCount; ++index)
+        out << indent << index << " or " << kVideoModes[index].width << "x" << kVideoModes[index].height << "\n";
 }
 
 struct UsageLine {
@@ -81,13 +97,10 @@ void ShowUsage(std::ostream& out, const std::string& name)
            "Your own settings file wins when it exists; else the machine-wide one applies; else the defaults.\n"
            "\n"
            "Settings (on or off):\n";
-    for (const FlagField& flag : kFlagFields)
-        out << "  " << flag.name << std::string(17 - std::string(flag.name).size(), ' ') << flag.meaning << "\n";
-    out << "  " << kDisplayModeName << std::string(17 - std::string(kDisplayModeName).size(), ' ')
-        << "screen size: 0 or desktop for the desktop's own mode, or one of\n";
-    for (int index = 1; index < kModeCount; ++index)
-        out << "                     " << index << " or " << kVideoModes[index].width << "x"
-            << kVideoModes[index].height << "\n";
+    for (const SettingField& setting : kSettingFields) {
+        out << NameColumn(setting) << setting.meaning << "\n";
+        ShowValues(setting, out);
+    }
     out << "\nExample: " << name << " --set showClock=on analogClock=on displayMode=1024x768\n";
 }
 
@@ -126,41 +139,58 @@ bool ShowListing(const SettingsLocations& locations, SettingsScope scope, const 
     return true;
 }
 
-int ReportFailure(const std::string& path, SettingsScope scope, const WriteFailure& failure, const std::string& name,
-                  std::ostream& err)
-{
-    err << name << ": " << DescribeWriteFailure(path, scope, failure);
-    return 1;
-}
+// One run of the program: the command line read, and each command's steps.
+class ConfigRun {
+public:
+    ConfigRun(const std::vector<std::string>& arguments, const SettingsLocations& locations, std::ostream& out,
+              std::ostream& err, SettingsDialog dialog, const std::string& name);
 
-}
+    int Run();
 
-int RunConfigProgram(const std::vector<std::string>& arguments, const SettingsLocations& locations, std::ostream& out,
-                     std::ostream& err, SettingsDialog dialog, const std::string& name)
-{
+private:
+    // Whether the command was given alone; if not, says so on `err`.
+    bool TakesNoValues(const char* option);
+    int List();
+    int Dialog();
+    int Reset();
+    int Set();
+    int ReportFailure(const WriteFailure& failure);
+
+    const SettingsLocations& locations;
+    std::ostream& out;
+    std::ostream& err;
+    SettingsDialog dialog;
+    const std::string& name;
+    // --system, wherever it stands, picks the machine-wide file; the other
+    // words are the command and its values.
     SettingsScope scope = SettingsScope::User;
     std::vector<std::string> words;
+    std::string command;
+};
+
+ConfigRun::ConfigRun(const std::vector<std::string>& arguments, const SettingsLocations& locations, std::ostream& out,
+                     std::ostream& err, SettingsDialog dialog, const std::string& name)
+    : locations(locations), out(out), err(err), dialog(dialog), name(name)
+{
     for (const std::string& argument : arguments) {
         if (argument == "--system")
             scope = SettingsScope::Machine;
         else
             words.push_back(argument);
     }
-    const std::string command = words.empty() ? std::string() : words[0];
-    const std::string& target = TargetFile(locations, scope);
+    if (!words.empty())
+        command = words[0];
+}
 
+int ConfigRun::Run()
+{
     if (command.empty() && dialog != nullptr) {
         const int code = dialog(locations, scope == SettingsScope::Machine, err);
         if (code != kNoDialog)
             return code;
     }
-    if (command.empty() || command == "--list") {
-        if (words.size() > 1) {
-            err << name << ": --list takes no values. Run " << name << " --help for the usage.\n";
-            return 2;
-        }
-        return ShowListing(locations, scope, name, out, err) ? 0 : 1;
-    }
+    if (command.empty() || command == "--list")
+        return List();
     if (command == "--help" || command == "-h") {
         ShowUsage(out, name);
         return 0;
@@ -169,74 +199,112 @@ int RunConfigProgram(const std::vector<std::string>& arguments, const SettingsLo
         ShowVersion(out, name);
         return 0;
     }
-    if (command == "--dialog") {
-        if (words.size() > 1) {
-            err << name << ": --dialog takes no values. Run " << name << " --help for the usage.\n";
-            return 2;
-        }
-        if (dialog == nullptr) {
-            err << name << ": this " << name
-                << " was built without its settings dialog (it needs GTK 3); "
-                   "use "
-                << name << " --set instead.\n";
-            return 1;
-        }
-        const int code = dialog(locations, scope == SettingsScope::Machine, err);
-        if (code == kNoDialog) {
-            err << name
-                << ": cannot open the settings dialog: there is no X display (is DISPLAY set?); "
-                   "use "
-                << name << " --set instead.\n";
-            return 1;
-        }
-        return code;
-    }
-    if (command == "--reset") {
-        if (words.size() > 1) {
-            err << name << ": --reset takes no values. Run " << name << " --help for the usage.\n";
-            return 2;
-        }
-        WriteFailure failure;
-        if (!ResetSettings(locations, scope, failure))
-            return ReportFailure(target, scope, failure, name, err);
-        if (scope == SettingsScope::User)
-            out << "Removed your own settings (" << target << ").\n";
-        else
-            out << "Saved the defaults in " << target << ".\n";
-        ShowListing(locations, scope, name, out, err);
-        return 0;
-    }
-    if (command == "--set") {
-        if (words.size() < 2) {
-            err << name << ": --set needs at least one NAME=VALUE. Run " << name << " --help for the usage.\n";
-            return 2;
-        }
-        // Every assignment is checked before anything is written.
-        Settings probe;
-        for (std::size_t i = 1; i < words.size(); ++i) {
-            std::string problem;
-            if (!ApplySettingAssignment(words[i], probe, problem)) {
-                err << name << ": " << problem << "\nNothing was changed.\n";
-                return 2;
-            }
-        }
-        const auto change = [&words](Settings& settings) {
-            std::string ignored;
-            for (std::size_t i = 1; i < words.size(); ++i)
-                ApplySettingAssignment(words[i], settings, ignored);
-        };
-        Settings written;
-        WriteFailure failure;
-        if (!ChangeSettings(locations, scope, change, written, failure))
-            return ReportFailure(target, scope, failure, name, err);
-        out << "Saved " << target << ":\n";
-        ShowSettings(written, out);
-        if (scope == SettingsScope::Machine && locations.Effective() == locations.user)
-            out << "Your own settings (" << locations.user << ") still apply to you.\n";
-        return 0;
-    }
+    if (command == "--dialog")
+        return Dialog();
+    if (command == "--reset")
+        return Reset();
+    if (command == "--set")
+        return Set();
     err << name << ": unknown option '" << command << "'. Run " << name << " --help for the usage.\n";
     return 2;
+}
+
+bool ConfigRun::TakesNoValues(const char* option)
+{
+    if (words.size() <= 1)
+        return true;
+    err << name << ": " << option << " takes no values. Run " << name << " --help for the usage.\n";
+    return false;
+}
+
+int ConfigRun::List()
+{
+    if (!TakesNoValues("--list"))
+        return 2;
+    return ShowListing(locations, scope, name, out, err) ? 0 : 1;
+}
+
+int ConfigRun::Dialog()
+{
+    if (!TakesNoValues("--dialog"))
+        return 2;
+    if (dialog == nullptr) {
+        err << name << ": this " << name
+            << " was built without its settings dialog (it needs GTK 3); "
+               "use "
+            << name << " --set instead.\n";
+        return 1;
+    }
+    const int code = dialog(locations, scope == SettingsScope::Machine, err);
+    if (code == kNoDialog) {
+        err << name
+            << ": cannot open the settings dialog: there is no X display (is DISPLAY set?); "
+               "use "
+            << name << " --set instead.\n";
+        return 1;
+    }
+    return code;
+}
+
+int ConfigRun::Reset()
+{
+    if (!TakesNoValues("--reset"))
+        return 2;
+    WriteFailure failure;
+    if (!ResetSettings(locations, scope, failure))
+        return ReportFailure(failure);
+    const std::string& target = TargetFile(locations, scope);
+    if (scope == SettingsScope::User)
+        out << "Removed your own settings (" << target << ").\n";
+    else
+        out << "Saved the defaults in " << target << ".\n";
+    ShowListing(locations, scope, name, out, err);
+    return 0;
+}
+
+int ConfigRun::Set()
+{
+    if (words.size() < 2) {
+        err << name << ": --set needs at least one NAME=VALUE. Run " << name << " --help for the usage.\n";
+        return 2;
+    }
+    // Every assignment is checked before anything is written.
+    Settings probe;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        std::string problem;
+        if (!ApplySettingAssignment(words[i], probe, problem)) {
+            err << name << ": " << problem << "\nNothing was changed.\n";
+            return 2;
+        }
+    }
+    const auto change = [this](Settings& settings) {
+        std::string ignored;
+        for (std::size_t i = 1; i < words.size(); ++i)
+            ApplySettingAssignment(words[i], settings, ignored);
+    };
+    Settings written;
+    WriteFailure failure;
+    if (!ChangeSettings(locations, scope, change, written, failure))
+        return ReportFailure(failure);
+    out << "Saved " << TargetFile(locations, scope) << ":\n";
+    ShowSettings(written, out);
+    if (scope == SettingsScope::Machine && locations.Effective() == locations.user)
+        out << "Your own settings (" << locations.user << ") still apply to you.\n";
+    return 0;
+}
+
+int ConfigRun::ReportFailure(const WriteFailure& failure)
+{
+    err << name << ": " << DescribeWriteFailure(TargetFile(locations, scope), scope, failure);
+    return 1;
+}
+
+}
+
+int RunConfigProgram(const std::vector<std::string>& arguments, const SettingsLocations& locations, std::ostream& out,
+                     std::ostream& err, SettingsDialog dialog, const std::string& name)
+{
+    return ConfigRun(arguments, locations, out, err, dialog, name).Run();
 }
 
 }

@@ -1,5 +1,7 @@
 #include "tools/config/dialog/SettingsDialog.h"
 
+#include "app/settings/SettingAssignment.h"
+#include "app/settings/SettingsTable.h"
 #include "platform/LaunchProgram.h"
 #include "platform/RegistryString.h"
 #include "tools/config/ConfigProgram.h"
@@ -103,9 +105,26 @@ public:
     void Run();
 
 private:
+    // The dialog's own control for a setting of kSettingFields that has a
+    // dialogLabel: a check button for a flag, a drop-down list for a
+    // display mode.
+    struct SettingControl {
+        const SettingField* setting;
+        GtkWidget* widget;
+    };
+
     GtkWidget* AddRadio(GtkWidget* box, GtkWidget* group, const char* label);
     GtkWidget* Heading(const char* text);
+    void AddSettingControl(GtkWidget* box, const SettingField& setting);
     void Build(bool forAllUsers);
+    GtkWidget* BuildWindow();
+    void BuildInfoBar(GtkWidget* content);
+    void BuildPreview(GtkWidget* columns);
+    void BuildClockChoices(GtkWidget* column);
+    void BuildCalendarChoices(GtkWidget* column);
+    void BuildScreenChoices(GtkWidget* column);
+    void BuildSaving(GtkWidget* content, bool forAllUsers);
+    const SettingControl* ControlOf(GtkWidget* widget) const;
     void ShowChoices();
     void ShowTarget();
     void ShowError(const std::string& text, GtkMessageType type);
@@ -117,7 +136,7 @@ private:
     SettingsScope Scope() const;
 
     static void OnToggled(GtkToggleButton* button, gpointer self);
-    static void OnResolution(GtkComboBox* combo, gpointer self);
+    static void OnDisplayMode(GtkComboBox* combo, gpointer self);
     static void OnForAllUsers(GtkToggleButton* button, gpointer self);
     static void OnPreviewMapped(GtkWidget* widget, gpointer self);
     static gboolean OnDrawPreview(GtkWidget* widget, cairo_t* cr, gpointer self);
@@ -149,9 +168,7 @@ private:
     GtkWidget* calendarNone = nullptr;
     GtkWidget* calendarSunday = nullptr;
     GtkWidget* calendarMonday = nullptr;
-    GtkWidget* frameRate = nullptr;
-    GtkWidget* endOnMouse = nullptr;
-    GtkWidget* resolution = nullptr;
+    std::vector<SettingControl> settingControls;
     GtkWidget* forAllUsersBox = nullptr;
     GtkWidget* targetLabel = nullptr;
 };
@@ -209,7 +226,53 @@ GtkWidget* Dialog::Heading(const char* text)
     return label;
 }
 
+void Dialog::AddSettingControl(GtkWidget* box, const SettingField& setting)
+{
+    switch (setting.kind) {
+    case SettingKind::Flag: {
+        GtkWidget* check = gtk_check_button_new_with_mnemonic(setting.dialogLabel);
+        gtk_box_pack_start(GTK_BOX(box), check, FALSE, FALSE, 0);
+        g_signal_connect(check, "toggled", G_CALLBACK(OnToggled), this);
+        settingControls.push_back({&setting, check});
+        break;
+    }
+    case SettingKind::DisplayMode: {
+        GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+        GtkWidget* label = gtk_label_new_with_mnemonic(setting.dialogLabel);
+        GtkWidget* modes = gtk_combo_box_text_new();
+        for (int index = 0; index < kVideoModeCount; ++index)
+            gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(modes), ResolutionText(index).c_str());
+        gtk_label_set_mnemonic_widget(GTK_LABEL(label), modes);
+        gtk_box_pack_start(GTK_BOX(row), label, FALSE, FALSE, 0);
+        gtk_box_pack_start(GTK_BOX(row), modes, FALSE, FALSE, 0);
+        gtk_widget_set_margin_top(row, 4);
+        gtk_box_pack_start(GTK_BOX(box), row, FALSE, FALSE, 0);
+        g_signal_connect(modes, "changed", G_CALLBACK(OnDisplayMode), this);
+        settingControls.push_back({&setting, modes});
+        break;
+    }
+    }
+}
+
 void Dialog::Build(bool forAllUsers)
+{
+    GtkWidget* content = BuildWindow();
+    BuildInfoBar(content);
+    GtkWidget* columns = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 18);
+    gtk_box_pack_start(GTK_BOX(content), columns, TRUE, TRUE, 0);
+    BuildPreview(columns);
+    GtkWidget* choices = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
+    gtk_box_pack_start(GTK_BOX(columns), choices, TRUE, TRUE, 0);
+    BuildClockChoices(choices);
+    BuildCalendarChoices(choices);
+    BuildScreenChoices(choices);
+    BuildSaving(content, forAllUsers);
+    gtk_widget_show_all(content);
+    gtk_widget_hide(infoBar);
+}
+
+// The dialog with its buttons; returns the area for its content.
+GtkWidget* Dialog::BuildWindow()
 {
     dialog = gtk_dialog_new_with_buttons("Tarnwood Settings", nullptr, GTK_DIALOG_MODAL, "_Cancel", GTK_RESPONSE_CANCEL,
                                          "_OK", GTK_RESPONSE_OK, nullptr);
@@ -219,7 +282,12 @@ void Dialog::Build(bool forAllUsers)
     GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
     gtk_container_set_border_width(GTK_CONTAINER(content), 12);
     gtk_box_set_spacing(GTK_BOX(content), 12);
+    return content;
+}
 
+// The bar above the controls for errors and warnings, hidden until one comes.
+void Dialog::BuildInfoBar(GtkWidget* content)
+{
     infoBar = gtk_info_bar_new();
     infoLabel = gtk_label_new(nullptr);
     gtk_label_set_line_wrap(GTK_LABEL(infoLabel), TRUE);
@@ -228,19 +296,19 @@ void Dialog::Build(bool forAllUsers)
     gtk_label_set_xalign(GTK_LABEL(infoLabel), 0.0f);
     gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(infoBar))), infoLabel);
     gtk_box_pack_start(GTK_BOX(content), infoBar, FALSE, FALSE, 0);
+}
 
-    GtkWidget* columns = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 18);
-    gtk_box_pack_start(GTK_BOX(content), columns, TRUE, TRUE, 0);
-
-    GtkWidget* left = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-    gtk_box_pack_start(GTK_BOX(columns), left, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(left), Heading("Preview"), FALSE, FALSE, 0);
+void Dialog::BuildPreview(GtkWidget* columns)
+{
+    GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    gtk_box_pack_start(GTK_BOX(columns), column, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), Heading("Preview"), FALSE, FALSE, 0);
     GtkWidget* frame = gtk_frame_new(nullptr);
     gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_IN);
     preview = gtk_drawing_area_new();
     gtk_widget_set_size_request(preview, kPreviewWidth, kPreviewHeight);
     gtk_container_add(GTK_CONTAINER(frame), preview);
-    gtk_box_pack_start(GTK_BOX(left), frame, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), frame, FALSE, FALSE, 0);
     g_signal_connect(preview, "draw", G_CALLBACK(OnDrawPreview), this);
     g_signal_connect_after(preview, "map", G_CALLBACK(OnPreviewMapped), this);
     previewNote = gtk_label_new("The screensaver as it will look with these choices.");
@@ -248,50 +316,51 @@ void Dialog::Build(bool forAllUsers)
     gtk_label_set_line_wrap(GTK_LABEL(previewNote), TRUE);
     gtk_label_set_max_width_chars(GTK_LABEL(previewNote), 40);
     gtk_style_context_add_class(gtk_widget_get_style_context(previewNote), GTK_STYLE_CLASS_DIM_LABEL);
-    gtk_box_pack_start(GTK_BOX(left), previewNote, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), previewNote, FALSE, FALSE, 0);
+}
 
-    GtkWidget* right = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
-    gtk_box_pack_start(GTK_BOX(columns), right, TRUE, TRUE, 0);
-
-    gtk_box_pack_start(GTK_BOX(right), Heading("Clock"), FALSE, FALSE, 0);
-    clockNone = AddRadio(right, nullptr, "_No clock");
-    clock12 = AddRadio(right, clockNone, "Digital, _12-hour");
-    clock24 = AddRadio(right, clockNone, "Digital, _24-hour");
-    clockAnalogue = AddRadio(right, clockNone, "_Analogue, with hands");
+// showClock, analogClock, clock24Hour and largeClock, as one choice of
+// clock and one of its size.
+void Dialog::BuildClockChoices(GtkWidget* column)
+{
+    gtk_box_pack_start(GTK_BOX(column), Heading("Clock"), FALSE, FALSE, 0);
+    clockNone = AddRadio(column, nullptr, "_No clock");
+    clock12 = AddRadio(column, clockNone, "Digital, _12-hour");
+    clock24 = AddRadio(column, clockNone, "Digital, _24-hour");
+    clockAnalogue = AddRadio(column, clockNone, "_Analogue, with hands");
     GtkWidget* sizeRow = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
     gtk_box_pack_start(GTK_BOX(sizeRow), gtk_label_new("Size:"), FALSE, FALSE, 0);
     clockSmall = AddRadio(sizeRow, nullptr, "_Small");
     clockLarge = AddRadio(sizeRow, clockSmall, "_Large");
-    gtk_box_pack_start(GTK_BOX(right), sizeRow, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(column), sizeRow, FALSE, FALSE, 0);
+}
 
-    GtkWidget* calendarHeading = Heading("Calendar");
-    gtk_widget_set_margin_top(calendarHeading, 8);
-    gtk_box_pack_start(GTK_BOX(right), calendarHeading, FALSE, FALSE, 0);
-    calendarNone = AddRadio(right, nullptr, "No cal_endar");
-    calendarSunday = AddRadio(right, calendarNone, "Weeks start on Sun_day");
-    calendarMonday = AddRadio(right, calendarNone, "Weeks start on _Monday");
+// showCalendar and calendarRus, as one choice.
+void Dialog::BuildCalendarChoices(GtkWidget* column)
+{
+    GtkWidget* heading = Heading("Calendar");
+    gtk_widget_set_margin_top(heading, 8);
+    gtk_box_pack_start(GTK_BOX(column), heading, FALSE, FALSE, 0);
+    calendarNone = AddRadio(column, nullptr, "No cal_endar");
+    calendarSunday = AddRadio(column, calendarNone, "Weeks start on Sun_day");
+    calendarMonday = AddRadio(column, calendarNone, "Weeks start on _Monday");
+}
 
-    GtkWidget* otherHeading = Heading("Screen");
-    gtk_widget_set_margin_top(otherHeading, 8);
-    gtk_box_pack_start(GTK_BOX(right), otherHeading, FALSE, FALSE, 0);
-    frameRate = gtk_check_button_new_with_mnemonic("Show the _frame rate");
-    gtk_box_pack_start(GTK_BOX(right), frameRate, FALSE, FALSE, 0);
-    g_signal_connect(frameRate, "toggled", G_CALLBACK(OnToggled), this);
-    endOnMouse = gtk_check_button_new_with_mnemonic("End when the mouse mo_ves");
-    gtk_box_pack_start(GTK_BOX(right), endOnMouse, FALSE, FALSE, 0);
-    g_signal_connect(endOnMouse, "toggled", G_CALLBACK(OnToggled), this);
-    GtkWidget* resolutionRow = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-    GtkWidget* resolutionLabel = gtk_label_new_with_mnemonic("Screen _resolution:");
-    resolution = gtk_combo_box_text_new();
-    for (int index = 0; index < kVideoModeCount; ++index)
-        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(resolution), ResolutionText(index).c_str());
-    gtk_label_set_mnemonic_widget(GTK_LABEL(resolutionLabel), resolution);
-    gtk_box_pack_start(GTK_BOX(resolutionRow), resolutionLabel, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(resolutionRow), resolution, FALSE, FALSE, 0);
-    gtk_widget_set_margin_top(resolutionRow, 4);
-    gtk_box_pack_start(GTK_BOX(right), resolutionRow, FALSE, FALSE, 0);
-    g_signal_connect(resolution, "changed", G_CALLBACK(OnResolution), this);
+// Every other setting, with a control of its own, in the table's order.
+void Dialog::BuildScreenChoices(GtkWidget* column)
+{
+    GtkWidget* heading = Heading("Screen");
+    gtk_widget_set_margin_top(heading, 8);
+    gtk_box_pack_start(GTK_BOX(column), heading, FALSE, FALSE, 0);
+    for (const SettingField& setting : kSettingFields)
+        if (setting.dialogLabel != nullptr)
+            AddSettingControl(column, setting);
+}
 
+// Where OK saves: the choice of the machine-wide file, when this process may
+// write it, and the path that OK writes.
+void Dialog::BuildSaving(GtkWidget* content, bool forAllUsers)
+{
     GtkWidget* saving = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
     gtk_box_pack_end(GTK_BOX(content), saving, FALSE, FALSE, 0);
     if (MachineSettingsWritable(locations)) {
@@ -306,15 +375,20 @@ void Dialog::Build(bool forAllUsers)
     gtk_label_set_max_width_chars(GTK_LABEL(targetLabel), 80);
     gtk_style_context_add_class(gtk_widget_get_style_context(targetLabel), GTK_STYLE_CLASS_DIM_LABEL);
     gtk_box_pack_start(GTK_BOX(saving), targetLabel, FALSE, FALSE, 0);
-
-    gtk_widget_show_all(content);
-    gtk_widget_hide(infoBar);
 }
 
 SettingsScope Dialog::Scope() const
 {
     const bool machine = forAllUsersBox != nullptr && gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(forAllUsersBox));
     return machine ? SettingsScope::Machine : SettingsScope::User;
+}
+
+const Dialog::SettingControl* Dialog::ControlOf(GtkWidget* widget) const
+{
+    for (const SettingControl& control : settingControls)
+        if (control.widget == widget)
+            return &control;
+    return nullptr;
 }
 
 void Dialog::ShowChoices()
@@ -327,12 +401,19 @@ void Dialog::ShowChoices()
     gtk_widget_set_sensitive(clockLarge, settings.showClock != 0);
     GtkWidget* calendarButtons[] = {calendarNone, calendarSunday, calendarMonday};
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(calendarButtons[static_cast<int>(CalendarChoiceOf(settings))]), TRUE);
-    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(frameRate), settings.showFrameRate != 0);
-    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(endOnMouse), settings.exitOnMouseMove != 0);
-    // A mode outside the table runs on the desktop's resolution, and is
-    // kept as it is unless another resolution is chosen.
-    const bool inTable = settings.displayMode >= 0 && settings.displayMode < kVideoModeCount;
-    gtk_combo_box_set_active(GTK_COMBO_BOX(resolution), inTable ? settings.displayMode : 0);
+    for (const SettingControl& control : settingControls) {
+        const std::int32_t value = control.setting->Get(settings);
+        switch (control.setting->kind) {
+        case SettingKind::Flag:
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(control.widget), value != 0);
+            break;
+        case SettingKind::DisplayMode:
+            // A mode outside the table runs on the desktop's resolution, and
+            // is kept as it is unless another resolution is chosen.
+            gtk_combo_box_set_active(GTK_COMBO_BOX(control.widget), value >= 0 && value < kVideoModeCount ? value : 0);
+            break;
+        }
+    }
     loading = false;
 }
 
@@ -369,11 +450,10 @@ void Dialog::OnToggled(GtkToggleButton* button, gpointer self)
     GtkWidget* widget = GTK_WIDGET(button);
     const bool active = gtk_toggle_button_get_active(button);
     Settings& s = d->settings;
+    const SettingControl* control = d->ControlOf(widget);
     // A radio group toggles twice per choice; only the newly chosen one counts.
-    if (widget == d->frameRate)
-        s.showFrameRate = active ? 1 : 0;
-    else if (widget == d->endOnMouse)
-        s.exitOnMouseMove = active ? 1 : 0;
+    if (control != nullptr)
+        control->setting->Set(s, active ? 1 : 0);
     else if (!active)
         return;
     else if (widget == d->clockNone)
@@ -399,13 +479,14 @@ void Dialog::OnToggled(GtkToggleButton* button, gpointer self)
     d->ChoiceChanged();
 }
 
-void Dialog::OnResolution(GtkComboBox* combo, gpointer self)
+void Dialog::OnDisplayMode(GtkComboBox* combo, gpointer self)
 {
     auto* d = static_cast<Dialog*>(self);
     const int active = gtk_combo_box_get_active(combo);
-    if (d->loading || active < 0)
+    const SettingControl* control = d->ControlOf(GTK_WIDGET(combo));
+    if (d->loading || active < 0 || control == nullptr)
         return;
-    d->settings.displayMode = active;
+    control->setting->Set(d->settings, active);
     d->ChoiceChanged();
 }
 
@@ -535,18 +616,9 @@ std::vector<std::string> PreviewCommand(const std::string& playerPath, unsigned 
 {
     char id[32];
     std::snprintf(id, sizeof id, "0x%lx", windowId);
-    const auto flag = [](const char* name, std::uint8_t value) {
-        return std::string(name) + "=" + (value ? "on" : "off");
-    };
-    const bool inTable = settings.displayMode >= 0 && settings.displayMode < kVideoModeCount;
     std::vector<std::string> command = {playerPath, "--window-id", id, "--delay",
                                         std::to_string(kPreviewFrameMicroseconds)};
-    for (const std::string& assignment :
-         {flag("showFrameRate", settings.showFrameRate), flag("showClock", settings.showClock),
-          flag("analogClock", settings.analogClock), flag("clock24Hour", settings.clock24Hour),
-          flag("largeClock", settings.largeClock), flag("showCalendar", settings.showCalendar),
-          flag("calendarRus", settings.calendarRus), flag("exitOnMouseMove", settings.exitOnMouseMove),
-          "displayMode=" + std::to_string(inTable ? settings.displayMode : 0)}) {
+    for (const std::string& assignment : SettingAssignments(settings)) {
         command.push_back("--set");
         command.push_back(assignment);
     }
