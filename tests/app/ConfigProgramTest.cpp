@@ -300,8 +300,9 @@ public:
     }
     ~SmallDisk()
     {
-        if (mounted)
-            std::system(("umount " + mountPoint.string()).c_str());
+        // A tmpfs left mounted would hide the next run's files: say so.
+        if (mounted && std::system(("umount " + mountPoint.string()).c_str()) != 0)
+            std::fprintf(stderr, "could not unmount %s\n", mountPoint.c_str());
     }
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;

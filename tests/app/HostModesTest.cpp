@@ -147,7 +147,10 @@ TEST(ScreensaverModeWithPlayer, StopSignalEndsSaverAndPlayerWithZero)
         WaitUntil([&] { return test::RunShell("xwininfo -root -children | grep -q Tarnwood", server.Display()) == 0; },
                   20s, 100ms);
         kill(saver.Pid(), signal);
-        EXPECT_EQ(saver.Wait(10000), 0) << signal << saver.Stderr();
+        // What counts is the status and that no player is left, not how fast:
+        // under the sanitizers on a loaded machine the player may still be
+        // reading its archives and take more than 10 s to get to its end.
+        EXPECT_EQ(saver.Wait(30000), 0) << signal << saver.Stderr();
         EXPECT_NE(kill(player, 0), 0) << "the scene player was left running after signal " << signal;
     }
 }
