@@ -107,38 +107,61 @@ Display::Display(int w, int h, int d, const DisplayOptions& options)
     // driver that shows nothing. Refused first, the one line is ours.
     if (!driverChosen && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
         Fail("Video initialization failed", NoDisplayReason());
-    if (options.hostWindow != 0) {
+    ChooseSurface(w, h, d, options.hostWindow);
+    // The host's window or the X server may vanish at any moment while SDL
+    // opens the surface, up to the video mode, and SDL and Mesa crash on some
+    // of those moments; the guard turns them into the ends they stand for
+    // (see its file).
+    if (!hostWindow)
+        EndOnLostDisplay();
+    const DisplayLossGuard lossGuard(options.hostWindow);
+    StartVideo(driverChosen, lossGuard);
+    ChooseSize(w, h, d);
+    if (options.videoStarted)
+        options.videoStarted();
+    OpenVideoMode(!hostWindow && options.fullScreen, options.multisample);
+    // The host owns its window's pointer and keyboard.
+    if (!hostWindow && options.fullScreen)
+        SDL_ShowCursor(SDL_DISABLE);
+    // A fatal error later on (a missing archive) ends the process with exit()
+    // while the full-screen mode is up; SDL_Quit at exit gives the desktop
+    // back. It does nothing once the destructor has already closed SDL.
+    static const int quitAtExit = std::atexit(QuitVideoAtExit);
+    (void)quitAtExit;
+}
+
+void Display::ChooseSurface(int w, int h, int d, unsigned long hostWindowId)
+{
+    if (hostWindowId != 0) {
         std::string problem;
-        hostWindow = DisplayHostWindow::Open(options.hostWindow, problem);
+        hostWindow = DisplayHostWindow::Open(hostWindowId, problem);
         if (!hostWindow)
             Fail(problem.rfind("cannot open", 0) == 0 ? "Video initialization failed" : "Video mode set failed", problem);
         DrawOnScreen(hostWindow->Screen());
         // SDL adopts the window instead of making its own; GL renders
         // straight into it, so a resize only needs a new viewport.
-        setenv("SDL_WINDOWID", std::to_string(options.hostWindow).c_str(), 1);
+        setenv("SDL_WINDOWID", std::to_string(hostWindowId).c_str(), 1);
         setenv("SDL_VIDEO_FOREIGN_WINDOW_OPENGL", "1", 1);
         setenv("SDL12COMPAT_OPENGL_SCALING", "0", 1);
-    } else {
-        // The cursor is hidden on the full-screen surface, which puts the
-        // pointer into relative mode; by default that reads raw motion only,
-        // and absolute pointers (tablets, remote desktops, virtual machines)
-        // would never move the "mouse". Warping works with both kinds.
-        setenv("SDL_MOUSE_RELATIVE_MODE_WARP", "1", 0);
-        DrawOnScreen(DisplayHostWindow::DesktopScreen());
-        // A mode other than the desktop's becomes a window of the desktop's
-        // size that SDL scales the picture into, but only where a window
-        // manager makes it full screen; with none (kiosks, bare sessions)
-        // the window keeps the mode's size and shows just a corner of the
-        // scaled picture. Drawn unscaled instead, the whole scene shows.
-        if ((w != 0 || h != 0 || d != 0) && !DisplayHostWindow::DesktopHasWindowManager())
-            setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
+        return;
     }
-    // The host's window or the X server may vanish at any moment while SDL
-    // opens the surface, and SDL and Mesa crash on some of those moments;
-    // the guard turns them into the ends they stand for (see its file).
-    if (!hostWindow)
-        EndOnLostDisplay();
-    const DisplayLossGuard lossGuard(options.hostWindow);
+    // The cursor is hidden on the full-screen surface, which puts the
+    // pointer into relative mode; by default that reads raw motion only,
+    // and absolute pointers (tablets, remote desktops, virtual machines)
+    // would never move the "mouse". Warping works with both kinds.
+    setenv("SDL_MOUSE_RELATIVE_MODE_WARP", "1", 0);
+    DrawOnScreen(DisplayHostWindow::DesktopScreen());
+    // A mode other than the desktop's becomes a window of the desktop's
+    // size that SDL scales the picture into, but only where a window
+    // manager makes it full screen; with none (kiosks, bare sessions)
+    // the window keeps the mode's size and shows just a corner of the
+    // scaled picture. Drawn unscaled instead, the whole scene shows.
+    if ((w != 0 || h != 0 || d != 0) && !DisplayHostWindow::DesktopHasWindowManager())
+        setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
+}
+
+void Display::StartVideo(bool driverChosen, const DisplayLossGuard& lossGuard)
+{
     const bool heldToX11 = !driverChosen && HoldToX11(lossGuard);
     const int started = SDL_Init(SDL_INIT_VIDEO);
     if (heldToX11)
@@ -148,6 +171,10 @@ Display::Display(int w, int h, int d, const DisplayOptions& options)
     char driver[32] = {};
     if (!driverChosen && ShowsNothing(SDL_VideoDriverName(driver, sizeof driver)))
         Fail("Video initialization failed", NoDisplayReason());
+}
+
+void Display::ChooseSize(int w, int h, int d)
+{
     if (hostWindow) {
         width = hostWindow->Width();
         height = hostWindow->Height();
@@ -163,17 +190,6 @@ Display::Display(int w, int h, int d, const DisplayOptions& options)
         height = h;
         depth = d;
     }
-    if (options.videoStarted)
-        options.videoStarted();
-    OpenVideoMode(!hostWindow && options.fullScreen, options.multisample);
-    // The host owns its window's pointer and keyboard.
-    if (!hostWindow && options.fullScreen)
-        SDL_ShowCursor(SDL_DISABLE);
-    // A fatal error later on (a missing archive) ends the process with exit()
-    // while the full-screen mode is up; SDL_Quit at exit gives the desktop
-    // back. It does nothing once the destructor has already closed SDL.
-    static const int quitAtExit = std::atexit(QuitVideoAtExit);
-    (void)quitAtExit;
 }
 
 Display::~Display()

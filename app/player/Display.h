@@ -9,6 +9,8 @@
 
 namespace tarnwood {
 
+class DisplayLossGuard;
+
 // Where and how the Display draws.
 struct DisplayOptions {
     // A screensaver host's X window to draw into; 0 opens the program's own
@@ -77,6 +79,15 @@ public:
     DisplayHostWindow* HostWindow() const { return hostWindow.get(); }
 
 private:
+    // The steps of opening, in order. ChooseSurface opens the host's window
+    // (hostWindowId != 0) or readies the full-screen surface, for SDL and the
+    // right X screen; StartVideo starts SDL's video, while the constructor
+    // holds the display-loss guard (which it also asks whether X is still
+    // there); ChooseSize settles width, height and depth in pixels and bits.
+    // Each ends the process with one line (Fail) when it cannot go on.
+    void ChooseSurface(int w, int h, int d, unsigned long hostWindowId);
+    void StartVideo(bool driverChosen, const DisplayLossGuard& lossGuard);
+    void ChooseSize(int w, int h, int d);
     void OpenVideoMode(bool fullScreen, bool multisample);
     void SetGlState();
 
