@@ -109,52 +109,11 @@ set(TARNWOOD_CHANGELOG ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 add_custom_command(
   OUTPUT ${TARNWOOD_CHANGELOG}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
-  COMMAND gzip -9 -n -c ${TARNWOOD_PACKAGING_DIR}/debian/changelog > ${TARNWOOD_CHANGELOG}
-  DEPENDS ${TARNWOOD_PACKAGING_DIR}/debian/changelog
+  COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/debian/changelog > ${TARNWOOD_CHANGELOG}
+  DEPENDS ${CMAKE_SOURCE_DIR}/debian/changelog
   COMMENT "Compressing the changelog")
 add_custom_target(tarnwood_changelog ALL DEPENDS ${TARNWOOD_CHANGELOG})
-install(FILES ${TARNWOOD_PACKAGING_DIR}/debian/copyright ${TARNWOOD_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/debian/copyright ${TARNWOOD_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
         FILES_MATCHING PATTERN "*.png" PATTERN "*.md")
-
-# The Debian package. `cpack -G DEB` in the build folder writes
-# tarnwood_<version>_amd64.deb; its Depends come from dpkg-shlibdeps.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME tarnwood)
-set(CPACK_PACKAGE_VENDOR Velquist)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Tarnwood maintainers <tarnwood@velquist.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D screensaver: a tree with falling leaves, a clock and a calendar")
-set(CPACK_PACKAGE_DESCRIPTION
-"A full-screen, real-time 3D scene that serves as a screensaver: a tree with a
-table turns, sways and bobs in front of a sky while leaves fall from it.
-Overlays show a clock (analogue, or digital in 12- or 24-hour form), a
-calendar page of the month with today marked, and optionally the frame rate.
-Runs as an xscreensaver display mode, under xsecurelock, or on its own.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_SET_DESTDIR ON)
-set(CPACK_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION x11)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# dpkg-shlibdeps names libsdl1.2debian, which the classic SDL 1.2 would
-# satisfy; the window embedding for screensaver hosts is made for sdl12-compat,
-# whose shim provides that name.
-# SDL opens libGL.so.1 at run time, so dpkg-shlibdeps cannot see it; Mesa's
-# drivers are what libGL loads (llvmpipe where there is no GPU). ucf keeps
-# the copy of xscreensaver's list that the post-installation step writes.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl1.2-compat-shim, libgl1, libgl1-mesa-dri, ucf")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xscreensaver)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xsecurelock, mate-screensaver")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
-    ${TARNWOOD_PACKAGING_DIR}/debian/conffiles
-    ${TARNWOOD_PACKAGING_DIR}/debian/postinst
-    ${TARNWOOD_PACKAGING_DIR}/debian/postrm
-    ${TARNWOOD_PACKAGING_DIR}/debian/triggers)
-set(CPACK_TARNWOOD_SOURCE_DIR ${CMAKE_SOURCE_DIR})
-set(CPACK_PROJECT_CONFIG_FILE ${TARNWOOD_PACKAGING_DIR}/CPackProjectConfig.cmake)
-include(CPack)

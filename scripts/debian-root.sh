@@ -5,11 +5,18 @@
 #   scripts/debian-root.sh tarball RELEASE         prints the path of the fresh
 #                                                  root's tarball, making it once
 #   scripts/debian-root.sh unpack RELEASE DIR      a fresh root of RELEASE in DIR
-#   scripts/debian-root.sh run DIR [--bind SRC:DEST]... [--user U] -- CMD...
+#   scripts/debian-root.sh run DIR [--bind SRC:DEST]... [--user U] [--x11 | --offline] -- CMD...
 #                                                  CMD inside DIR with /proc,
-#                                                  /sys, /dev, /dev/pts, the X
-#                                                  sockets and apt's download
-#                                                  cache bound in, unbound after
+#                                                  /sys, /dev, /dev/pts and
+#                                                  apt's download cache bound
+#                                                  in, unbound after
+#       --x11      binds the host's X sockets in, for a root's program to
+#                  draw on a server outside it
+#       --offline  runs CMD in a network namespace of its own (loopback
+#                  only). An X server started inside a root otherwise takes
+#                  its display number for the whole machine (X listens on an
+#                  abstract socket too, which no lock file inside the root
+#                  shows), and collides with the host's own servers.
 #   scripts/debian-root.sh remove DIR              unbinds what is left, removes DIR
 #
 # RELEASE is bookworm (Debian 12) or trixie (Debian 13). The cache folder is
@@ -85,12 +92,14 @@ run() {
   local dir
   dir=$(realpath "$1"); shift
   [ -f "$dir/etc/tarnwood-root-release" ] || die "$dir is not a root made by this script"
-  local release binds=() user=root
+  local release binds=() user=root x11= offline=()
   release=$(cat "$dir/etc/tarnwood-root-release")
   while [ $# -gt 0 ]; do
     case "$1" in
       --bind) binds+=("$2"); shift 2 ;;
       --user) user=$2; shift 2 ;;
+      --x11) x11=yes; shift ;;
+      --offline) offline=(unshare --net sh -c 'ip link set lo up 2>/dev/null || true; exec "$@"' offline); shift ;;
       --) shift; break ;;
       *) die "run: unknown option $1" ;;
     esac
@@ -99,7 +108,7 @@ run() {
   mkdir -p "$cache/archives-$release/partial"
   local pairs=(/proc:/proc /sys:/sys /dev:/dev /dev/pts:/dev/pts
                "$cache/archives-$release:/var/cache/apt/archives" "${binds[@]}")
-  [ -d /tmp/.X11-unix ] && pairs+=(/tmp/.X11-unix:/tmp/.X11-unix)
+  [ -z "$x11" ] || pairs+=(/tmp/.X11-unix:/tmp/.X11-unix)
   trap 'unbind_all "$dir"' EXIT
   local pair
   for pair in "${pairs[@]}"; do
@@ -107,7 +116,7 @@ run() {
     mount --bind "${pair%%:*}" "$dir${pair#*:}"
   done
   local status=0
-  chroot "$dir" runuser -u "$user" -- env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+  "${offline[@]}" chroot "$dir" runuser -u "$user" -- env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
     HOME="$(chroot "$dir" getent passwd "$user" | cut -d: -f6)" LANG=C.UTF-8 \
     DEBIAN_FRONTEND=noninteractive "$@" || status=$?
   unbind_all "$dir"

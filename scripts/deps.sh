@@ -1,32 +1,40 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when
 # any of them is missing. Safe to run again: it does nothing once all are there.
+#
+# What building needs, and what the test suite needs besides (marked with the
+# nocheck build profile), is one list: Build-Depends in debian/control, which
+# `apt-get build-dep` installs. Only the developers' own tools, which neither
+# the package nor its tests use, are named here: clang with its sanitizer and
+# fuzzer runtime (scripts/fuzz.sh and the fuzz build), clang-format
+# (scripts/format.sh), Google Benchmark (bench/), ccache. Every name exists
+# in Debian 12 and Debian 13 alike: libclang-rt-dev is the runtime of the
+# release's own clang.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-packages=(
-  build-essential cmake pkg-config ccache
-  libsdl1.2-compat-dev libsdl-image1.2-dev
-  libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
-  libfreetype-dev libpng-dev fonts-dejavu-core
-  libgtest-dev libbenchmark-dev
-  libgtk-3-dev
-  xvfb xauth xdotool x11-utils imagemagick
-  libxml2-utils dpkg-dev file
-  xscreensaver mate-screensaver xsecurelock dbus dbus-x11 desktop-file-utils
-  clang libclang-rt-14-dev
-  clang-format
-)
+developer_tools=(dpkg-dev clang libclang-rt-dev clang-format libbenchmark-dev ccache)
 
 missing=()
-for p in "${packages[@]}"; do
+for p in "${developer_tools[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ] && dpkg-checkbuilddeps debian/control >/dev/null 2>&1; then
+  exit 0
+fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "Installing: ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then SUDO=(sudo); fi
+apt_get() {
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o APT::Install-Recommends=false -o Dpkg::Use-Pty=0 "$@"
+}
+echo "Installing what debian/control's Build-Depends and the developer tools name"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { apt_get update && apt_get install "${developer_tools[@]}" && apt_get build-dep ./; } > "$log" 2>&1; then
+  tail -30 "$log" >&2
+  echo "scripts/deps.sh: installing the packages failed" >&2
+  exit 1
+fi

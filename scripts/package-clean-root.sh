@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs a built tarnwood .deb into a clean Debian 12 root made by
-# `debootstrap --variant=minbase bookworm` and checks what an administrator
-# would meet there:
+# Installs a built tarnwood .deb into a clean root of its Debian release made
+# by `debootstrap --variant=minbase` and checks what an administrator would
+# meet there:
 #  - the package pulls in everything the player needs: with no X server and
 #    no Mesa in the root beforehand, the player draws the scene on an X
 #    server that runs outside the root (its socket is bound in);
@@ -10,37 +10,29 @@
 #    an unedited copy follows xscreensaver and becomes the link again on
 #    removal;
 #  - an edited Tarnwood.conf survives a reinstall and removal; purge removes it;
-#  - piuparts passes (install, remove, purge, nothing left over).
-# Prints the size of the installation and the time it took. The fresh root is
-# kept as CACHE/bookworm-minbase.tgz (made on the first run) and apt's
-# downloads in CACHE/archives. Needs root, debootstrap (first run), Xvfb,
-# ImageMagick, and piuparts for the last check.
-# Usage: scripts/package-clean-root.sh DEB [CACHE]
+#  - piuparts passes: install, remove, purge, nothing left over, and, given
+#    the package of an earlier version, the upgrade from it (piuparts finds
+#    it in a small local repository).
+# Prints the size of the installation and the time it took. The fresh roots
+# are kept by scripts/debian-root.sh (in CACHE) and apt's downloads in
+# CACHE/archives-RELEASE. Needs root, debootstrap (first run), Xvfb,
+# ImageMagick, dpkg-dev, and piuparts for the last check.
+# Usage: scripts/package-clean-root.sh RELEASE DEB [PREVIOUS_DEB]
+#   RELEASE: bookworm (Debian 12) or trixie (Debian 13)
 set -euo pipefail
-deb=$(realpath "$1")
-cache=${2:-/var/cache/tarnwood-package-test}
+here=$(cd "$(dirname "$0")" && pwd)
+release=$1
+deb=$(realpath "$2")
+previous=${3:+$(realpath "$3")}
+cache=${TARNWOOD_ROOT_CACHE:-/var/cache/tarnwood-package-test}
+export TARNWOOD_ROOT_CACHE=$cache
 
 fail() { echo "package-test: FAIL: $*" >&2; exit 1; }
 step() { echo "package-test: $*"; }
 [ "$(id -u)" -eq 0 ] || fail "the clean-root checks need root"
 
-mirror() {
-  local uri
-  uri=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | grep -v security | head -1)
-  [ -n "$uri" ] || uri=$(sed -n 's/^deb  *\(http[^ ]*\) .*/\1/p' /etc/apt/sources.list 2>/dev/null | grep -v security | head -1)
-  echo "${uri:-http://deb.debian.org/debian}"
-}
-
-tgz="$cache/bookworm-minbase.tgz"
-mkdir -p "$cache/archives/partial"
-if [ ! -f "$tgz" ]; then
-  step "making a clean Debian 12 root with debootstrap (once; kept in $tgz)"
-  fresh=$(mktemp -d "$cache/fresh.XXXXXX")
-  debootstrap --variant=minbase bookworm "$fresh" "$(mirror)" > "$cache/debootstrap.log" 2>&1 \
-    || { tail -20 "$cache/debootstrap.log"; rm -rf --one-file-system "$fresh"; fail "debootstrap failed"; }
-  tar -C "$fresh" -czf "$tgz.tmp" . && mv "$tgz.tmp" "$tgz"
-  rm -rf --one-file-system "$fresh"
-fi
+tgz=$("$here/debian-root.sh" tarball "$release")
+mkdir -p "$cache/archives-$release/partial"
 
 work=$(mktemp -d)
 root="$work/root"
@@ -64,7 +56,7 @@ bind /proc /proc
 bind /sys /sys
 bind /dev /dev
 bind /dev/pts /dev/pts
-bind "$cache/archives" /var/cache/apt/archives
+bind "$cache/archives-$release" /var/cache/apt/archives
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/tarnwood.deb"
 
@@ -91,7 +83,7 @@ apt_root install /tmp/tarnwood.deb > "$work/install.log" 2>&1 \
 end=$(date +%s.%N)
 after=$(installed_kib)
 packages=$(grep -c '^Setting up ' "$work/install.log" || true)
-step "installed in a clean Debian 12 root: $packages package(s), $(( (after - before) / 1024 )) MiB (tarnwood itself $(( $(dpkg-deb -f "$deb" Installed-Size) / 1024 )) MiB), $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", e - s }') s (downloads cached in $cache/archives)"
+step "installed in a clean $release root: $packages package(s), $(( (after - before) / 1024 )) MiB (tarnwood itself $(( $(dpkg-deb -f "$deb" Installed-Size) / 1024 )) MiB), $(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", e - s }') s (downloads cached in $cache/archives-$release)"
 for p in xserver-xorg-core xvfb xserver-common; do
   if in_root dpkg-query -W -f '${Status}' "$p" 2>/dev/null | grep -q ' installed$'; then
     fail "the package pulled in the X server $p, which would hide a missing GL dependency"
@@ -118,7 +110,7 @@ for _ in $(seq 60); do
 done
 kill "$player" 2>/dev/null || true
 wait "$player" 2>/dev/null || true
-[ -n "${KEEP:-}" ] && cp "$work/shot.png" "$cache/clean-root-shot.png"
+[ -z "${KEEP:-}" ] || cp "$work/shot.png" "$cache/clean-root-shot-$release.png"
 awk -v l="$lit" 'BEGIN { exit !(l > 0.5) }' \
   || { cat "$work/player.log"; fail "the player drew nothing in the clean root (lit share $lit)"; }
 step "the player draws the scene in the clean root (lit share $lit)"
@@ -186,8 +178,26 @@ if command -v piuparts >/dev/null; then
               /var/lib/systemd/coredump/ /var/lib/systemd/pstore/; do
     ignores+=(--ignore="$path")
   done
-  piuparts --basetgz="$tgz" --keep-sources-list "${ignores[@]}" "$deb" > "$work/piuparts.log" 2>&1 \
-    || { tail -60 "$work/piuparts.log"; fail "piuparts"; }
+  # The earlier version, in a repository of its own that only the piuparts
+  # root sees: piuparts installs it with apt first and upgrades it to $deb.
+  upgrade=()
+  if [ -n "$previous" ]; then
+    repo="$work/previous-repo"
+    mkdir -p "$repo"
+    cp "$previous" "$repo/"
+    (cd "$repo" && dpkg-scanpackages . > Packages 2>/dev/null)
+    chmod -R a+rX "$work"
+    upgrade=(--bindmount="$repo" --extra-repo="deb [trusted=yes] file://$repo ./")
+  fi
+  piuparts --basetgz="$tgz" --distribution="$release" --keep-sources-list "${ignores[@]}" "${upgrade[@]}" "$deb" \
+    > "$work/piuparts.log" 2>&1 || { tail -60 "$work/piuparts.log"; fail "piuparts"; }
+  if [ -n "$previous" ]; then
+    grep -q "Upgrading between" "$work/piuparts.log" \
+      || grep -q "install-upgrade" "$work/piuparts.log" \
+      || { grep -n 'Running\|Install\|upgrad' "$work/piuparts.log" | tail -20; fail "piuparts did not test the upgrade from $(dpkg-deb -f "$previous" Version)"; }
+    step "piuparts tested the upgrade from $(dpkg-deb -f "$previous" Version) to $(dpkg-deb -f "$deb" Version)"
+  fi
+  [ -z "${KEEP:-}" ] || cp "$work/piuparts.log" "$cache/piuparts-$release.log"
   step "piuparts: $(tail -1 "$work/piuparts.log" | sed 's/^[0-9:]*s //')"
 else
   step "piuparts missing: skipping it"

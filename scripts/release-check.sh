@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Everything a release of Debian must give, checked natively in a clean root
+# of that release (made by debootstrap, scripts/debian-root.sh):
+#   1. the README's test command, ./scripts/test.sh, from a copy of this
+#      tree, as a new user runs it (it installs what it needs);
+#   2. the README's run command, ./scripts/run.sh: its screenshot shows the scene;
+#   3. the package, built by dpkg-buildpackage -us -uc -b;
+#   4. lintian on it: no error and no warning;
+#   5. its autopkgtest (debian/tests), against the built package;
+#   6. scripts/package-clean-root.sh: apt installs it into a minimal root of
+#      the release where it draws, the administrator's edits survive, and
+#      piuparts passes, with the upgrade from the previous release's package.
+# Prints each step's verdict and time, and a line of all of them at the end.
+#
+# Usage: scripts/release-check.sh RELEASE [--suite-only]
+#   RELEASE: bookworm (Debian 12) or trixie (Debian 13)
+#   --suite-only: steps 1 and 2 only (what CI runs in the root)
+# Needs root. Caches (debootstrap tarballs, apt downloads, ccache, the
+# previous package) live in $TARNWOOD_ROOT_CACHE, default
+# /var/cache/tarnwood-package-test. KEEP=1 keeps the root and the logs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+release=${1:?usage: scripts/release-check.sh RELEASE [--suite-only]}
+suite_only=
+[ "${2:-}" = --suite-only ] && suite_only=yes
+cache=${TARNWOOD_ROOT_CACHE:-/var/cache/tarnwood-package-test}
+export TARNWOOD_ROOT_CACHE=$cache
+
+fail() { echo "release-check $release: FAIL: $*" >&2; exit 1; }
+[ "$(id -u)" -eq 0 ] || fail "needs root (chroot, mounts)"
+
+work=$(mktemp -d /var/tmp/tarnwood-$release.XXXXXX)
+root=$work/root
+chmod 755 "$work"
+cleanup() {
+  if [ -n "${KEEP:-}" ]; then
+    scripts/debian-root.sh run "$root" -- true >/dev/null 2>&1 || true
+    echo "release-check $release: kept $work" >&2
+  else
+    scripts/debian-root.sh remove "$root" || true
+    rm -rf --one-file-system "$work"
+  fi
+}
+trap cleanup EXIT
+
+summary=()
+timed() {
+  local name=$1 start=$SECONDS
+  shift
+  echo "== $release: $name"
+  if ! "$@" > "$work/$name.log" 2>&1; then
+    tail -60 "$work/$name.log"
+    summary+=("$name FAILED after $((SECONDS - start)) s")
+    printf 'release-check %s: %s\n' "$release" "${summary[@]}"
+    fail "$name (log: $work/$name.log)"
+  fi
+  tail -5 "$work/$name.log"
+  summary+=("$name ok in $((SECONDS - start)) s")
+}
+
+scripts/debian-root.sh unpack "$release" "$root"
+# The tree as it is now (tracked files and new ones not ignored), where an
+# ordinary user can read it: the host tests run programs as nobody.
+src=/srv/tarnwood
+mkdir -p "$root$src"
+git ls-files -z -co --exclude-standard | tar --null -T - -c | tar -x -C "$root$src"
+chmod -R a+rX "$root/srv"
+mkdir -p "$cache/ccache-$release"
+# Offline, but for the steps that install packages: an X server of the
+# root then cannot take a display number that the host's servers use.
+in_root() {
+  local network=--offline
+  if [ "$1" = --online ]; then network=; shift; fi
+  scripts/debian-root.sh run "$root" $network --bind "$cache/ccache-$release:/root/.cache/ccache" -- \
+    env TARNWOOD_FUZZ_SECONDS="${TARNWOOD_FUZZ_SECONDS:-10}" bash -c "cd $src && $1"
+}
+
+# The README's two commands, as in a fresh root shell. Their first step,
+# scripts/deps.sh, runs on its own first: it is the one that needs the network.
+timed deps in_root --online './scripts/deps.sh'
+timed test in_root './scripts/test.sh'
+timed run in_root './scripts/run.sh && cp build/screenshot.png /srv/screenshot.png'
+cp "$root/srv/screenshot.png" "$work/screenshot-$release.png"
+lit=$(convert "$work/screenshot-$release.png" -colorspace Gray -threshold 4% -format '%[fx:mean]' info:)
+awk -v l="$lit" 'BEGIN { exit !(l > 0.5) }' || fail "run.sh's screenshot shows no scene (lit share $lit)"
+mkdir -p "$cache/screenshots" && cp "$work/screenshot-$release.png" "$cache/screenshots/"
+summary+=("screenshot lit share $lit ($cache/screenshots/screenshot-$release.png)")
+
+if [ -z "$suite_only" ]; then
+  # The suite has just run: the package build skips it (nocheck).
+  timed package in_root 'DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -b'
+  deb=$(ls "$root/srv"/tarnwood_*_amd64.deb)
+  timed lintian in_root --online 'apt-get install -y -q --no-install-recommends lintian >/dev/null &&
+    cp /srv/tarnwood_*_amd64.deb /tmp/ && chmod 644 /tmp/tarnwood_*_amd64.deb &&
+    runuser -u nobody -- lintian --display-info /tmp/tarnwood_*_amd64.deb | tee /tmp/lintian.txt;
+    ! grep -q "^[EW]: " /tmp/lintian.txt'
+  timed autopkgtest in_root --online 'apt-get install -y -q --no-install-recommends autopkgtest >/dev/null &&
+    autopkgtest /srv/tarnwood_*_amd64.deb /srv/tarnwood -- null'
+  previous=$(scripts/package-previous.sh) || fail "no previous package to upgrade from"
+  timed clean-root scripts/package-clean-root.sh "$release" "$deb" "$previous"
+  mkdir -p "$cache/built/$release" && cp "$deb" "$cache/built/$release/"
+fi
+printf 'release-check %s: %s\n' "$release" "${summary[@]}"
