@@ -14,6 +14,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 developer_tools=(dpkg-dev clang libclang-rt-dev clang-format libbenchmark-dev ccache)
+# Screensaver hosts that only some releases have (Xfce's: Debian 13 on) are
+# tested where the release offers them; the package depends on none of them.
+for host in xfce4-screensaver; do
+  if apt-cache show --no-all-versions "$host" >/dev/null 2>&1; then
+    developer_tools+=("$host")
+  fi
+done
 
 missing=()
 for p in "${developer_tools[@]}"; do
