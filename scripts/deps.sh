@@ -14,13 +14,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 developer_tools=(dpkg-dev clang libclang-rt-dev clang-format libbenchmark-dev ccache)
-# Screensaver hosts that only some releases have (Xfce's: Debian 13 on) are
-# tested where the release offers them; the package depends on none of them.
-for host in xfce4-screensaver; do
-  if apt-cache show --no-all-versions "$host" >/dev/null 2>&1; then
-    developer_tools+=("$host")
-  fi
-done
 
 missing=()
 for p in "${developer_tools[@]}"; do
@@ -40,7 +33,17 @@ apt_get() {
 echo "Installing what debian/control's Build-Depends and the developer tools name"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! { apt_get update && apt_get install "${developer_tools[@]}" && apt_get build-dep ./; } > "$log" 2>&1; then
+# Screensaver hosts that only some releases have (Xfce's: Debian 13 on) are
+# tested where the release offers them; the package depends on none of them.
+where_offered() {
+  local p
+  for p in "$@"; do
+    apt-cache policy "$p" 2>/dev/null | grep -q 'Candidate: [0-9]' && echo "$p"
+  done
+  return 0
+}
+if ! { apt_get update && apt_get install "${developer_tools[@]}" $(where_offered xfce4-screensaver) \
+       && apt_get build-dep ./; } > "$log" 2>&1; then
   tail -30 "$log" >&2
   echo "scripts/deps.sh: installing the packages failed" >&2
   exit 1
