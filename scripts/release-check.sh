@@ -29,6 +29,19 @@ export TARNWOOD_ROOT_CACHE=$cache
 fail() { echo "release-check $release: FAIL: $*" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || fail "needs root (chroot, mounts)"
 
+# What the check itself needs on this machine.
+tools=(debootstrap imagemagick git)
+[ -n "$suite_only" ] || tools+=(piuparts dpkg-dev xvfb xscreensaver ucf)
+missing=()
+for p in "${tools[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "release-check $release: installing ${missing[*]}"
+  { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"; } \
+    > /dev/null || fail "could not install ${missing[*]}"
+fi
+
 work=$(mktemp -d /var/tmp/tarnwood-$release.XXXXXX)
 root=$work/root
 chmod 755 "$work"
