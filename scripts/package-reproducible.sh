@@ -18,29 +18,27 @@ base=$(realpath "$base")
 fail() { echo "package-reproducible: FAIL: $*" >&2; exit 1; }
 step() { echo "package-reproducible: $*"; }
 
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-export SOURCE_DATE_EPOCH CCACHE_DISABLE=1
+# dpkg-buildpackage dates everything by the changelog's newest entry.
+export CCACHE_DISABLE=1
 commit=$(git rev-parse HEAD)
-version=$(sed -n 's/^project(Tarnwood VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(dpkg-parsechangelog -l debian/changelog -S Version)
 
 build() {
   local source=$1
   rm -rf "$source"
-  mkdir -p "$source"
-  git archive "$commit" | tar -x -C "$source"
-  cmake -S "$source" -B "$source/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DTARNWOOD_TESTS=OFF -DTARNWOOD_BENCH=OFF > "$source.log" 2>&1
-  cmake --build "$source/build" -j "$(nproc)" >> "$source.log" 2>&1 || { tail -30 "$source.log"; fail "build in $source failed"; }
-  (cd "$source/build" && cpack -G DEB >> "$source.log" 2>&1) || { tail -30 "$source.log"; fail "cpack in $source failed"; }
-  [ -f "$source/build/tarnwood_${version}_amd64.deb" ] || fail "no package in $source/build"
+  mkdir -p "$source/tarnwood"
+  git archive "$commit" | tar -x -C "$source/tarnwood"
+  (cd "$source/tarnwood" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -b) > "$source.log" 2>&1 \
+    || { tail -30 "$source.log"; fail "dpkg-buildpackage in $source failed"; }
+  [ -f "$source/tarnwood_${version}_amd64.deb" ] || fail "no package in $source"
 }
 
 step "building commit $commit in $base/first"
 build "$base/first"
 step "building commit $commit in $base/second-folder"
 build "$base/second-folder"
-one="$base/first/build/tarnwood_${version}_amd64.deb"
-two="$base/second-folder/build/tarnwood_${version}_amd64.deb"
+one="$base/first/tarnwood_${version}_amd64.deb"
+two="$base/second-folder/tarnwood_${version}_amd64.deb"
 if cmp -s "$one" "$two"; then
   step "identical: $(sha256sum "$one" | cut -d' ' -f1)  tarnwood_${version}_amd64.deb"
   exit 0

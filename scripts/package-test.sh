@@ -1,39 +1,37 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a fresh release tree (tests and benchmarks
-# off, so neither GoogleTest nor Google Benchmark is needed) and checks it:
-# its file list, conffiles, Depends and Recommends, lintian (no errors or
-# warnings), and then, as root, what an administrator sees:
-#  - in a clean Debian 12 root made by debootstrap (kept as a tarball in
-#    $TARNWOOD_ROOT_CACHE between runs): the player draws the scene with only
+# Builds the Debian package with dpkg-buildpackage (nocheck: the suite is
+# scripts/test.sh's) from a copy of this tree and checks it: its file list,
+# conffiles, Depends and Recommends, lintian (no errors or warnings), and
+# then, as root, what an administrator sees:
+#  - in a clean root of this machine's release made by debootstrap
+#    (scripts/package-clean-root.sh): the player draws the scene with only
 #    what the package pulled in, on an X server outside the root; an edited
 #    copy of xscreensaver's list survives a reinstall, xscreensaver's trigger
 #    and removal; an edited Tarnwood.conf survives a reinstall and removal
-#    and goes with purge; piuparts passes;
+#    and goes with purge; piuparts passes, with the upgrade from the previous
+#    release's package when scripts/package-previous.sh can make it;
 #  - without debootstrap: the same install, upgrade, removal and purge in a
 #    throw-away dpkg root (dpkg --root) with stand-ins for the libraries.
-# Needs dpkg-dev, file and fakeroot for building; lintian, piuparts,
-# debootstrap and ucf for the checks (each check is skipped with a note when
-# its tool is missing).
+# Needs dpkg-dev, debhelper and the Build-Depends (scripts/deps.sh) for
+# building; lintian, piuparts, debootstrap and ucf for the checks (each check
+# is skipped with a note when its tool is missing).
 # TARNWOOD_PACKAGE_ROOT=dpkg chooses the dpkg root even where debootstrap is.
-# Usage: scripts/package-test.sh [BUILD_DIR]   (default build-package)
+# To check another release natively, see scripts/release-check.sh.
+# Usage: scripts/package-test.sh [WORK_DIR]   (default build-package)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tree=${1:-build-package}
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
 
 fail() { echo "package-test: FAIL: $*" >&2; exit 1; }
 step() { echo "package-test: $*"; }
 
-step "building $tree"
-cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DTARNWOOD_TESTS=OFF -DTARNWOOD_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build "$tree" -j "$(nproc)" > "$tree.log" 2>&1 || { tail -40 "$tree.log"; fail "build failed (see $tree.log)"; }
-rm -f "$tree"/tarnwood_*.deb
-(cd "$tree" && cpack -G DEB >/dev/null)
-version=$(sed -n 's/^project(Tarnwood VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+step "building the package in $tree"
+rm -rf "$tree"
+mkdir -p "$tree/tarnwood"
+git ls-files -z -co --exclude-standard | tar --null -T - -c | tar -x -C "$tree/tarnwood"
+(cd "$tree/tarnwood" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -b) > "$tree.log" 2>&1 \
+  || { tail -40 "$tree.log"; fail "dpkg-buildpackage failed (see $tree.log)"; }
+version=$(dpkg-parsechangelog -l debian/changelog -S Version)
 deb="$tree/tarnwood_${version}_amd64.deb"
 [ -f "$deb" ] || fail "expected $deb"
 step "built $deb"
@@ -89,9 +87,10 @@ esac
 step "file list ok"
 
 depends=$(dpkg-deb -f "$deb" Depends)
+# Debian 13's libraries of 64-bit time carry a t64 suffix.
 for lib in libc6 libstdc++6 libsdl1.2debian libsdl1.2-compat-shim libsdl-image1.2 libpng16-16 libx11-6 'libglu1-mesa | libglu1' \
   libgl1 libgl1-mesa-dri ucf; do
-  case ", $depends," in *", $lib"[\ ,]*) ;; *) fail "Depends lacks $lib: $depends" ;; esac
+  case ", $depends," in *", $lib"[\ ,]* | *", ${lib}t64"[\ ,]*) ;; *) fail "Depends lacks $lib: $depends" ;; esac
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = xscreensaver ] || fail "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 step "Depends: $depends"
@@ -124,12 +123,14 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 cache=${TARNWOOD_ROOT_CACHE:-/var/cache/tarnwood-package-test}
-if [ "${TARNWOOD_PACKAGE_ROOT:-}" != dpkg ] && { [ -f "$cache/bookworm-minbase.tgz" ] || command -v debootstrap >/dev/null; }; then
-  scripts/package-clean-root.sh "$deb" "$cache"
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+if [ "${TARNWOOD_PACKAGE_ROOT:-}" != dpkg ] && { [ -f "$cache/$release-minbase.tgz" ] || command -v debootstrap >/dev/null; }; then
+  previous=$(TARNWOOD_ROOT_CACHE=$cache scripts/package-previous.sh) || { step "no previous package: piuparts tests no upgrade"; previous=; }
+  TARNWOOD_ROOT_CACHE=$cache scripts/package-clean-root.sh "$release" "$deb" $previous
   step "all checks passed"
   exit 0
 fi
-step "checking in a throw-away dpkg root (no clean Debian 12 root: no debootstrap, or TARNWOOD_PACKAGE_ROOT=dpkg)"
+step "checking in a throw-away dpkg root (no clean root: no debootstrap, or TARNWOOD_PACKAGE_ROOT=dpkg)"
 command -v ucf >/dev/null || fail "the maintainer scripts need ucf here (apt-get install ucf)"
 
 # A throw-away dpkg root. Maintainer scripts run outside a chroot with
