@@ -186,7 +186,10 @@ if command -v piuparts >/dev/null; then
     mkdir -p "$repo"
     cp "$previous" "$repo/"
     (cd "$repo" && dpkg-scanpackages . > Packages 2>/dev/null)
-    chmod -R a+rX "$work"
+    # Readable by apt's own user inside piuparts' root. Only this folder:
+    # the root beside it has the host's /dev and /sys bound in.
+    chmod 755 "$work"
+    chmod -R a+rX "$repo"
     upgrade=(--bindmount="$repo" --extra-repo="deb [trusted=yes] file://$repo ./")
   fi
   piuparts --basetgz="$tgz" --distribution="$release" --keep-sources-list "${ignores[@]}" "${upgrade[@]}" "$deb" \
