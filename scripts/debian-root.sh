@@ -52,6 +52,7 @@ tarball() {
     mkdir -p "$cache"
     local fresh
     fresh=$(mktemp -d "$cache/fresh.XXXXXX")
+    chmod 755 "$fresh"
     echo "debian-root: making a clean $release root with debootstrap (once; kept in $tgz)" >&2
     if ! debootstrap --variant=minbase "$release" "$fresh" "$(mirror)" > "$cache/$release-debootstrap.log" 2>&1; then
       tail -20 "$cache/$release-debootstrap.log" >&2
@@ -70,6 +71,10 @@ unpack() {
   mkdir -p "$dir"
   [ -z "$(ls -A "$dir")" ] || die "$dir is not empty"
   tar -C "$dir" -xzf "$tgz"
+  # The tarball's own top folder came from mktemp (mode 700), and "/" of
+  # that mode keeps every user but root out of the whole root: the hosts'
+  # users among them.
+  chmod 755 "$dir"
   cp /etc/resolv.conf "$dir/etc/resolv.conf"
   echo "$release" > "$dir/etc/tarnwood-root-release"
 }

@@ -15,9 +15,24 @@ cd "$(dirname "$0")/.."
 
 developer_tools=(dpkg-dev clang libclang-rt-dev clang-format libbenchmark-dev ccache)
 
+# Screensaver hosts that only some releases have (Xfce's: Debian 13 on) are
+# tested where the release offers them; the package depends on none of them.
+# The policy is read whole before it is searched: with pipefail, a `grep -q`
+# that stops at the first match can leave apt-cache to die of SIGPIPE, and
+# the package would count as not offered.
+where_offered() {
+  local p policy
+  for p in "$@"; do
+    policy=$(apt-cache policy "$p" 2>/dev/null || true)
+    case "$policy" in *"Candidate: "[0-9]*) echo "$p" ;; esac
+  done
+  return 0
+}
+hosts=$(where_offered xfce4-screensaver)
+
 missing=()
-for p in "${developer_tools[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+for p in "${developer_tools[@]}" $hosts; do
+  if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]; then
     missing+=("$p")
   fi
 done
@@ -33,15 +48,6 @@ apt_get() {
 echo "Installing what debian/control's Build-Depends and the developer tools name"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-# Screensaver hosts that only some releases have (Xfce's: Debian 13 on) are
-# tested where the release offers them; the package depends on none of them.
-where_offered() {
-  local p
-  for p in "$@"; do
-    apt-cache policy "$p" 2>/dev/null | grep -q 'Candidate: [0-9]' && echo "$p"
-  done
-  return 0
-}
 if ! { apt_get update && apt_get install "${developer_tools[@]}" $(where_offered xfce4-screensaver) \
        && apt_get build-dep ./; } > "$log" 2>&1; then
   tail -30 "$log" >&2

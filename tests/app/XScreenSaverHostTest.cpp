@@ -13,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <regex>
 #include <unistd.h>
 
 namespace tarnwood {
@@ -185,80 +187,264 @@ TEST(XScreenSaverHost, DrawsTheSceneInTheSaversWindowOnEveryScreenAndEndsWhenDea
     EndHost(saver);
 }
 
+// MATE's and Xfce's screensavers run the programs of their desktop entries
+// only from their own known folders, /usr/libexec/xscreensaver among them, so
+// the entry names a link to the player made there for the test, which goes
+// with the object. Links of runs that were killed before they could clean up
+// go first.
+class HackLink {
+public:
+    static constexpr const char* kFolder = "/usr/libexec/xscreensaver";
+
+    HackLink() : path(std::string(kFolder) + "/tarnwood-test-" + std::to_string(getpid()))
+    {
+        for (const auto& stale : std::filesystem::directory_iterator(kFolder)) {
+            const std::string name = stale.path().filename().string();
+            if (name.rfind("tarnwood-test-", 0) == 0 && !std::filesystem::exists("/proc/" + name.substr(14)))
+                std::filesystem::remove(stale.path());
+        }
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink(kTarnwood, path);
+    }
+    ~HackLink() { std::filesystem::remove(path); }
+    HackLink(const HackLink&) = delete;
+    HackLink& operator=(const HackLink&) = delete;
+
+    // Why the link cannot be made here, or empty when it can.
+    static std::string Unavailable()
+    {
+        if (!AsRoot() || !std::filesystem::is_directory(kFolder))
+            return std::string("needs root and ") + kFolder + " to link the player where the saver runs programs from";
+        return {};
+    }
+
+    const std::string path;
+};
+
+// A screensaver host run as the test's user under a session bus of its own,
+// in folders of `home`: the package's desktop entry, its program replaced by
+// `program`, lies in the data folder where the savers' menus look
+// (applications/screensavers/), and the session script runs `setUp` (the
+// host's settings, which need the bus), tells the test its bus, then becomes
+// `host`.
+class SessionBusHost {
+public:
+    SessionBusHost(const test::XvfbServer& server, const TempDir& home, const std::string& program,
+                   const std::string& setUp, const std::string& host)
+        : display(server.Display())
+    {
+        std::string entry = test::ReadFileBytes(TARNWOOD_SOURCE_DIR "/packaging/tarnwood.desktop");
+        const std::string installedHack = "/usr/libexec/xscreensaver/tarnwood";
+        for (std::string::size_type at = 0; (at = entry.find(installedHack, at)) != std::string::npos; at += program.size())
+            entry.replace(at, installedHack.size(), program);
+        std::filesystem::create_directories(home.Path() / "data/applications/screensavers");
+        test::WriteFileBytes(home.File("data/applications/screensavers/tarnwood.desktop"), entry);
+        const std::string bus = home.File("bus");
+        test::WriteScript(home.File("session"),
+                          setUp + "echo \"$DBUS_SESSION_BUS_ADDRESS\" > " + bus + ".new && mv " + bus + ".new " + bus
+                              + "\nexec " + host + "\n");
+        if (GiveToUser(home.Path().string()) != 0)
+            return;
+
+        const std::string h = home.Path().string();
+        std::vector<std::string> command = HostCommand(
+            {"HOME=" + h, "DISPLAY=" + display, "XDG_CONFIG_HOME=" + h + "/config", "XDG_CACHE_HOME=" + h + "/cache",
+             "XDG_DATA_HOME=" + h + "/local", "XDG_DATA_DIRS=" + h + "/data:/usr/share",
+             "XDG_CONFIG_DIRS=" + h + ":/etc/xdg"});
+        command.insert(command.end(), {"dbus-run-session", "--", home.File("session")});
+        process = std::make_unique<ChildProcess>(command);
+        if (!test::WaitForFile(bus, 30000))
+            return;
+        address = test::ReadFileBytes(bus);
+        address.erase(address.find_last_not_of('\n') + 1);
+    }
+
+    // Whether the host runs and its bus is known.
+    bool Ok() const { return process != nullptr && !address.empty(); }
+
+    // Runs `commandLine` (a control program of the host) as the host's user on
+    // its display and bus; its exit code.
+    int Run(const std::string& commandLine) const
+    {
+        return RunShell(AsUser() + "env DBUS_SESSION_BUS_ADDRESS='" + address + "' " + commandLine + " >/dev/null 2>&1",
+                        display);
+    }
+
+    // Retries `commandLine` for up to 30 s while the host starts: it answers
+    // once it has taken its name on the bus.
+    bool WaitUntilAnswered(const std::string& commandLine)
+    {
+        return RetryUntilAnswered([&] { return Run(commandLine); }, *process);
+    }
+
+    std::string Stderr() const { return process != nullptr ? process->Stderr() : std::string(); }
+
+    std::string display;
+    std::unique_ptr<ChildProcess> process;
+    std::string address;
+};
+
 // MATE's screensaver on a private X server and session bus, set to run
-// Tarnwood alone from the package's desktop entry. It runs only programs in
-// its own known folders, /usr/libexec/xscreensaver among them, so the entry
-// names a link made there for the test.
+// Tarnwood alone from the package's desktop entry.
 TEST(MateScreensaverHost, RunsTheSceneFromTheDesktopEntryAndEndsItWhenDeactivated)
 {
     for (const char* program : {"mate-screensaver", "mate-screensaver-command", "dbus-run-session", "gsettings"})
         if (!OnPath(program))
             GTEST_SKIP() << program << " is not installed (scripts/deps.sh installs it)";
-    const std::filesystem::path hackFolder = "/usr/libexec/xscreensaver";
-    if (!AsRoot() || !std::filesystem::is_directory(hackFolder))
-        GTEST_SKIP() << "needs root and " << hackFolder << " to link the player where the saver runs programs from";
-    // Links of test runs that were killed before they could clean up go first.
-    for (const auto& stale : std::filesystem::directory_iterator(hackFolder)) {
-        const std::string name = stale.path().filename().string();
-        if (name.rfind("tarnwood-test-", 0) == 0 && !std::filesystem::exists("/proc/" + name.substr(14)))
-            std::filesystem::remove(stale.path());
-    }
-    const std::string link = (hackFolder / ("tarnwood-test-" + std::to_string(getpid()))).string();
-    std::filesystem::remove(link);
-    std::filesystem::create_symlink(kTarnwood, link);
-    struct RemoveLink {
-        std::string path;
-        ~RemoveLink() { std::filesystem::remove(path); }
-    } removeLink{link};
+    if (const std::string why = HackLink::Unavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    const HackLink link;
 
     test::XvfbServer server(1024, 768, true);
     ASSERT_TRUE(server.Ok());
     TempDir home;
-    std::string entry = test::ReadFileBytes(TARNWOOD_SOURCE_DIR "/packaging/tarnwood.desktop");
-    const std::string installedHack = "/usr/libexec/xscreensaver/tarnwood";
-    for (std::string::size_type at = 0; (at = entry.find(installedHack, at)) != std::string::npos; at += link.size())
-        entry.replace(at, installedHack.size(), link);
-    std::filesystem::create_directories(home.Path() / "data/applications/screensavers");
-    test::WriteFileBytes(home.File("data/applications/screensavers/tarnwood.desktop"), entry);
-    // The session script tells the test its bus, then becomes the saver.
-    const std::string bus = home.File("bus");
-    test::WriteScript(home.File("session"),
-                      "gsettings set org.mate.screensaver mode single\n"
-                      "gsettings set org.mate.screensaver themes \"['screensavers-tarnwood']\"\n"
-                      "gsettings set org.mate.screensaver lock-enabled false\n"
-                      "echo \"$DBUS_SESSION_BUS_ADDRESS\" > "
-                          + bus + ".new && mv " + bus + ".new " + bus + "\nexec mate-screensaver --no-daemon\n");
-    ASSERT_EQ(GiveToUser(home.Path().string()), 0);
+    SessionBusHost saver(server, home, link.path,
+                         "gsettings set org.mate.screensaver mode single\n"
+                         "gsettings set org.mate.screensaver themes \"['screensavers-tarnwood']\"\n"
+                         "gsettings set org.mate.screensaver lock-enabled false\n",
+                         "mate-screensaver --no-daemon");
+    ASSERT_TRUE(saver.Ok()) << saver.Stderr();
+    ASSERT_TRUE(saver.WaitUntilAnswered("mate-screensaver-command --query")) << saver.Stderr();
+    ASSERT_EQ(saver.Run("mate-screensaver-command --activate"), 0);
 
-    const std::string h = home.Path().string();
-    std::vector<std::string> command = HostCommand(
-        {"HOME=" + h, "DISPLAY=" + server.Display(), "XDG_CONFIG_HOME=" + h + "/config",
-         "XDG_CACHE_HOME=" + h + "/cache", "XDG_DATA_HOME=" + h + "/local", "XDG_DATA_DIRS=" + h + "/data:/usr/share",
-         "XDG_CONFIG_DIRS=" + h + ":/etc/xdg"});
-    command.insert(command.end(), {"dbus-run-session", "--", home.File("session")});
-    ChildProcess saver(command);
-    ASSERT_TRUE(test::WaitForFile(bus, 30000)) << saver.Stderr();
-    std::string address = test::ReadFileBytes(bus);
-    address.erase(address.find_last_not_of('\n') + 1);
-
-    auto saverCommand = [&](const std::string& what) {
-        return RunShell(AsUser() + "env DBUS_SESSION_BUS_ADDRESS='" + address + "' mate-screensaver-command " + what
-                            + " >/dev/null 2>&1",
-                        server.Display());
-    };
-    // The saver answers once it has taken its name on the bus.
-    ASSERT_TRUE(RetryUntilAnswered([&] { return saverCommand("--query"); }, saver)) << saver.Stderr();
-    ASSERT_EQ(saverCommand("--activate"), 0);
-
-    EXPECT_TRUE(WaitForScene(server.Display(), saver)) << saver.Stderr();
-    const std::vector<int> players = PlayersUnder(saver.Pid(), link);
+    EXPECT_TRUE(WaitForScene(server.Display(), *saver.process)) << saver.Stderr();
+    const std::vector<int> players = PlayersUnder(saver.process->Pid(), link.path);
     EXPECT_EQ(players.size(), 1u) << "not one scene player under the saver";
 
-    ASSERT_EQ(saverCommand("--deactivate"), 0);
-    EXPECT_TRUE(AllEnded(players, link)) << "a scene player was left running after the saver was deactivated";
+    ASSERT_EQ(saver.Run("mate-screensaver-command --deactivate"), 0);
+    EXPECT_TRUE(AllEnded(players, link.path)) << "a scene player was left running after the saver was deactivated";
 
-    saverCommand("--exit");
-    EndHost(saver);
+    saver.Run("mate-screensaver-command --exit");
+    EndHost(*saver.process);
+}
+
+// Xfce's screensaver (Debian 13 on) and its preferences, set up as by hand:
+// one theme, Tarnwood's, whose id is the entry's file name with its folder
+// under applications/ before it, and no locking.
+const char* const kXfceSetUp =
+    "xfconf-query -c xfce4-screensaver -p /saver/mode -n -t int -s 2\n"
+    "xfconf-query -c xfce4-screensaver -p /saver/themes/list -n -a -t string -s screensavers-tarnwood\n"
+    "xfconf-query -c xfce4-screensaver -p /lock/enabled -n -t bool -s false\n";
+
+// Why the Xfce tests cannot run here, or empty when they can.
+std::string XfceUnavailable()
+{
+    for (const char* program : {"xfce4-screensaver", "xfce4-screensaver-command", "xfce4-screensaver-preferences",
+                                "xfconf-query", "dbus-run-session"})
+        if (!OnPath(program))
+            return std::string(program)
+                + " is not installed (Xfce's screensaver is in Debian 13 on, not in Debian 12; scripts/deps.sh "
+                  "installs it where the release offers it)";
+    return HackLink::Unavailable();
+}
+
+// The value of `name` in the environment process `pid` started with; empty
+// when it has none.
+std::string EnvironmentOf(int pid, const std::string& name)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    std::string variable;
+    while (std::getline(in, variable, '\0'))
+        if (variable.rfind(name + "=", 0) == 0)
+            return variable.substr(name.size() + 1);
+    return {};
+}
+
+// What X window `id` of `displayName` shows now, read from the screen at the
+// window's place; an empty picture when the window is gone or off the screen.
+test::Picture WindowOnScreen(const std::string& displayName, const std::string& id)
+{
+    test::Picture part;
+    ChildProcess info({"/usr/bin/xwininfo", "-id", id}, {{"DISPLAY", displayName}});
+    if (info.Wait(30000) != 0)
+        return part;
+    const std::string text = info.Stdout();
+    auto field = [&](const std::string& label) {
+        std::smatch match;
+        return std::regex_search(text, match, std::regex(label + R"(:\s+(-?\d+))")) ? std::stoi(match[1]) : -1;
+    };
+    const int left = field("Absolute upper-left X");
+    const int top = field("Absolute upper-left Y");
+    const int width = field("Width");
+    const int height = field("Height");
+    const test::Picture screen = test::ScreenPicture(displayName);
+    if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + width > screen.width || top + height > screen.height)
+        return part;
+    part.width = width;
+    part.height = height;
+    for (int y = top; y < top + height; ++y)
+        part.rgb += screen.rgb.substr((static_cast<std::size_t>(y) * screen.width + left) * 3,
+                                      static_cast<std::size_t>(width) * 3);
+    return part;
+}
+
+// Xfce's screensaver on a private X server and session bus, set to run
+// Tarnwood alone from the package's desktop entry.
+TEST(XfceScreensaverHost, RunsTheSceneFromTheDesktopEntryAndEndsItWhenDeactivated)
+{
+    if (const std::string why = XfceUnavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    const HackLink link;
+
+    test::XvfbServer server(1024, 768, true);
+    ASSERT_TRUE(server.Ok());
+    TempDir home;
+    SessionBusHost saver(server, home, link.path, kXfceSetUp, "xfce4-screensaver");
+    ASSERT_TRUE(saver.Ok()) << saver.Stderr();
+    ASSERT_TRUE(saver.WaitUntilAnswered("xfce4-screensaver-command --query")) << saver.Stderr();
+    ASSERT_EQ(saver.Run("xfce4-screensaver-command --activate"), 0);
+
+    // A theme the saver cannot find in its list leaves its window black.
+    EXPECT_TRUE(WaitForScene(server.Display(), *saver.process)) << saver.Stderr();
+    const std::vector<int> players = PlayersUnder(saver.process->Pid(), link.path);
+    EXPECT_EQ(players.size(), 1u) << "not one scene player under the saver";
+
+    ASSERT_EQ(saver.Run("xfce4-screensaver-command --deactivate"), 0);
+    EXPECT_TRUE(AllEnded(players, link.path)) << "a scene player was left running after the saver was deactivated";
+
+    saver.Run("xfce4-screensaver-command --exit");
+    EndHost(*saver.process);
+}
+
+// Xfce's "Screensaver Preferences" find Tarnwood in their list of themes
+// from the desktop entry, select it and show it in their preview, and take
+// the preview's player with them when they end.
+TEST(XfceScreensaverHost, PreferencesListTheDesktopEntryAndPreviewTheScene)
+{
+    if (const std::string why = XfceUnavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    const HackLink link;
+
+    test::XvfbServer server(1024, 768, true);
+    ASSERT_TRUE(server.Ok());
+    TempDir home;
+    SessionBusHost preferences(server, home, link.path, kXfceSetUp, "xfce4-screensaver-preferences");
+    ASSERT_TRUE(preferences.Ok()) << preferences.Stderr();
+
+    std::vector<int> players;
+    ASSERT_TRUE(WaitUntil([&] { return !(players = PlayersUnder(preferences.process->Pid(), link.path)).empty(); }, 60s,
+                          200ms, [&] { return preferences.process->Running(); }))
+        << "no preview of Tarnwood\n"
+        << preferences.Stderr();
+    ASSERT_EQ(players.size(), 1u) << "not one scene player under the preferences";
+    const std::string preview = EnvironmentOf(players[0], "XSCREENSAVER_WINDOW");
+    ASSERT_FALSE(preview.empty()) << "the preview's player was given no window";
+    const bool drawn = WaitUntil(
+        [&] {
+            const test::Picture picture = WindowOnScreen(server.Display(), preview);
+            return picture.width > 0 && picture.Share(0.2, 0.1, 0.8, 0.7, test::Leafy) > 0.05
+                && picture.Share(0, 0, 1, 1, test::NotBlack) > 0.8;
+        },
+        120s, 200ms, [&] { return preferences.process->Running() && ProgramOf(std::to_string(players[0])) == link.path; });
+    EXPECT_TRUE(drawn) << "the preview window " << preview << " does not show the scene\n" << preferences.Stderr();
+
+    // The preview window goes with the preferences' connection, and the
+    // player with its window.
+    const int owner = test::ParentOf(players[0]);
+    ASSERT_EQ(std::filesystem::path(ProgramOf(std::to_string(owner))).filename(), "xfce4-screensaver-preferences");
+    kill(owner, SIGTERM);
+    EXPECT_TRUE(AllEnded(players, link.path)) << "the preview's player was left running after the preferences ended";
+    EndHost(*preferences.process);
 }
 
 // xsecurelock with the saver named as the README names it: the scene shows
