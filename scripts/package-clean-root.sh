@@ -110,7 +110,7 @@ for _ in $(seq 60); do
 done
 kill "$player" 2>/dev/null || true
 wait "$player" 2>/dev/null || true
-[ -z "${KEEP:-}" ] || cp "$work/shot.png" "$cache/clean-root-shot-$release.png"
+[ -z "${KEEP:-}" ] || cp "$work/shot.png" "$cache/clean-root-shot-$release.png" 2>/dev/null || true
 awk -v l="$lit" 'BEGIN { exit !(l > 0.5) }' \
   || { cat "$work/player.log"; fail "the player drew nothing in the clean root (lit share $lit)"; }
 step "the player draws the scene in the clean root (lit share $lit)"
