@@ -52,6 +52,7 @@ bind() { mkdir -p "$root$2"; mount --bind "$1" "$root$2"; mounted+=("$root$2"); 
 
 mkdir -p "$root"
 tar -C "$root" -xzf "$tgz"
+chmod 755 "$root"
 bind /proc /proc
 bind /sys /sys
 bind /dev /dev
