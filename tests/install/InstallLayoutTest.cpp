@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
 
 namespace tarnwood {
@@ -89,9 +90,15 @@ TEST(InstallLayout, ConfigurationFileNamesTheInstallDirectoryOfThePrefix)
         const char* conf;
         const char* text;
     };
+    // A tree configured with an absolute folder for configuration files (as
+    // the Debian package build does: /etc) puts the file there for any prefix.
+    // Empty: not given, so GNUInstallDirs' own "etc" below the prefix.
+    const std::string sysconfdir = *TARNWOOD_INSTALL_SYSCONFDIR != '\0' ? TARNWOOD_INSTALL_SYSCONFDIR : "etc";
+    const bool absolute = sysconfdir.front() == '/';
+    const std::string localConf = (absolute ? sysconfdir : "/usr/local/" + sysconfdir) + "/xdg/Velquist/Tarnwood.conf";
     const Case cases[] = {
         {"/usr", "/etc/xdg/Velquist/Tarnwood.conf", "[Settings]\nPath=/usr/lib/tarnwood/\n"},
-        {"/usr/local", "/usr/local/etc/xdg/Velquist/Tarnwood.conf", "[Settings]\nPath=/usr/local/lib/tarnwood/\n"},
+        {"/usr/local", localConf.c_str(), "[Settings]\nPath=/usr/local/lib/tarnwood/\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefix);
