@@ -185,6 +185,12 @@ void Display::ChooseSurface(int w, int h, int d, unsigned long hostWindowId)
 void Display::StartVideo(bool driverChosen, const DisplayLossGuard& lossGuard)
 {
     const bool heldToX11 = !driverChosen && HoldToX11(lossGuard);
+    // SDL would otherwise keep the desktop's screensaver off while the scene
+    // runs, and over a session bus tell the screensaver service to inhibit
+    // itself and, every few seconds, that the user is active: the very host
+    // that runs this scene as its screensaver. /s sets the same; a choice
+    // of the user's own stands.
+    setenv("SDL_VIDEO_ALLOW_SCREENSAVER", "1", 0);
     KeepDBusFromStartingABus();
     const int started = SDL_Init(SDL_INIT_VIDEO);
     if (heldToX11)

@@ -177,5 +177,42 @@ TEST(ResettingServer, NoBusDaemonOutlivesThePlayer)
     }
 }
 
+// Over a session bus, the player run by a host (as hosts run it, without /s)
+// never asks the desktop's screensaver service to inhibit itself or to take
+// it for user activity, which would stop the very screensaver it stands for.
+TEST(ResettingServer, PlayerLeavesTheScreensaverServiceAlone)
+{
+    TempDir dir;
+    test::XvfbServer server;
+    ASSERT_TRUE(server.Ok());
+    ChildProcess bus({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"});
+    std::string address;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            address = bus.Stdout();
+            return address.find('\n') != std::string::npos;
+        },
+        20s));
+    address.erase(address.find('\n'));
+    ChildProcess monitor({"/usr/bin/dbus-monitor", "--session", "interface=org.freedesktop.ScreenSaver"},
+                         {{"DBUS_SESSION_BUS_ADDRESS", address}});
+    // The monitor is listening once the bus has told it its name.
+    ASSERT_TRUE(WaitUntil([&] { return monitor.Stdout().find("NameAcquired") != std::string::npos; }, 20s));
+    ChildProcess player({kTarnwood, "--root"},
+                        {{"DISPLAY", server.Display()},
+                         {"XSCREENSAVER_WINDOW", "\x01unset"},
+                         {"SDL_VIDEO_ALLOW_SCREENSAVER", "\x01unset"},
+                         {"DBUS_SESSION_BUS_ADDRESS", address},
+                         {"XDG_CONFIG_DIRS", dir.File("none")},
+                         {"XDG_CONFIG_HOME", dir.File("none")}});
+    EXPECT_TRUE(WaitUntil([&] { return ShowsSomething(server.Display()); }, 60s, 200ms, [&] { return player.Running(); }))
+        << player.Stderr();
+    kill(player.Pid(), SIGTERM);
+    EXPECT_EQ(player.Wait(60000), 0) << player.Stderr();
+    const std::string calls = monitor.Stdout();
+    EXPECT_EQ(calls.find("member=Inhibit"), std::string::npos) << calls;
+    EXPECT_EQ(calls.find("member=SimulateUserActivity"), std::string::npos) << calls;
+}
+
 }
 }
