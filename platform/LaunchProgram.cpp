@@ -68,12 +68,12 @@ std::string LaunchProgramPath(const std::string& fileName)
     return InstallDirectory().Join(ProgramFileName(fileName));
 }
 
-bool LaunchProgram(const std::string& fileName, bool wait, int* error, void (*started)(pid_t))
+bool LaunchProgram(const std::string& fileName, bool wait, int* error, void (*started)(pid_t), int* waitStatus)
 {
-    return StartProgram(LaunchProgramPath(fileName), wait, error, started);
+    return StartProgram(LaunchProgramPath(fileName), wait, error, started, waitStatus);
 }
 
-bool StartProgram(const std::string& path, bool wait, int* error, void (*started)(pid_t))
+bool StartProgram(const std::string& path, bool wait, int* error, void (*started)(pid_t), int* waitStatus)
 {
     const std::string::size_type slash = path.rfind('/');
     const std::string workDir = slash == std::string::npos ? path
@@ -127,6 +127,8 @@ bool StartProgram(const std::string& path, bool wait, int* error, void (*started
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     if (childError != 0 && error != nullptr)
         *error = childError;
+    if (childError == 0 && wait && waitStatus != nullptr)
+        *waitStatus = status;
     return childError == 0;
 }
 

@@ -9,8 +9,9 @@ namespace tarnwood {
 // joined with fileName, where a trailing ".exe" of the host's program names
 // is dropped ("Tarnwood.exe" starts the program file "Tarnwood"). See
 // StartProgram for the rest of the contract.
-// `error` and `started` are as for StartProgram.
-bool LaunchProgram(const std::string& fileName, bool wait, int* error = nullptr, void (*started)(pid_t) = nullptr);
+// `error`, `started` and `waitStatus` are as for StartProgram.
+bool LaunchProgram(const std::string& fileName, bool wait, int* error = nullptr, void (*started)(pid_t) = nullptr,
+                   int* waitStatus = nullptr);
 
 // The path LaunchProgram starts for `fileName`.
 std::string LaunchProgramPath(const std::string& fileName);
@@ -29,8 +30,11 @@ std::string LaunchProgramPath(const std::string& fileName);
 // and the program is killed (SIGKILL) when this process dies without having
 // stopped it, however it dies, so that it never outlives the process waiting
 // for it: a program still starting up could take seconds to act on a polite
-// SIGTERM. The signal mask is handed on as it is.
-bool StartProgram(const std::string& path, bool wait, int* error = nullptr, void (*started)(pid_t) = nullptr);
+// SIGTERM. The signal mask is handed on as it is. With `wait` set and the
+// program started, `waitStatus` (when given) receives how it ended, as
+// waitpid() tells it (WIFEXITED, WEXITSTATUS, WIFSIGNALED, WTERMSIG).
+bool StartProgram(const std::string& path, bool wait, int* error = nullptr, void (*started)(pid_t) = nullptr,
+                  int* waitStatus = nullptr);
 
 // For a child between fork and exec (async-signal-safe): asks the kernel to
 // send it `signal` when `parent`, the process that forked it, ends, however

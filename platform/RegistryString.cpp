@@ -2,6 +2,7 @@
 
 #include "platform/RegularFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -126,18 +127,40 @@ public:
             value.emplace(1, '.');
         if (value->empty() || value->back() != '/')
             value->push_back('/');
-        if (!problem.empty())
-            std::fprintf(stderr, "%s: %s; the install directory is %s\n", program_invocation_short_name,
-                         problem.c_str(), value->c_str());
     }
 };
+
+std::atomic<bool> problemHeldBack{false};
+std::atomic<bool> problemWritten{false};
+
+const InstallDirectoryValue& InstallDirectoryInstance()
+{
+    static const InstallDirectoryValue instance;
+    return instance;
+}
 
 }
 
 const RegistryString& InstallDirectory()
 {
-    static const InstallDirectoryValue instance;
-    return instance;
+    const RegistryString& directory = InstallDirectoryInstance();
+    if (!problemHeldBack)
+        WriteInstallDirectoryProblem();
+    return directory;
+}
+
+void HoldBackInstallDirectoryProblem()
+{
+    problemHeldBack = true;
+}
+
+void WriteInstallDirectoryProblem()
+{
+    const RegistryString& directory = InstallDirectoryInstance();
+    if (directory.Problem().empty() || problemWritten.exchange(true))
+        return;
+    std::fprintf(stderr, "%s: %s; the install directory is %s\n", program_invocation_short_name,
+                 directory.Problem().c_str(), directory.Text().c_str());
 }
 
 }

@@ -36,8 +36,20 @@ protected:
 // Its text always ends with '/', since file names are appended to it directly.
 // Without a configured value it is the folder of the running executable, so a
 // freshly built install directory runs with no set-up at all. When a file
-// that would name it cannot be read, one line on stderr says so, once.
+// that would name it cannot be read, one line on stderr says so, once, unless
+// HoldBackInstallDirectoryProblem came first.
 const RegistryString& InstallDirectory();
+
+// For a process whose child reads the install directory the same way and
+// says so itself: from now on InstallDirectory() leaves that line unwritten,
+// and only WriteInstallDirectoryProblem writes it (for when the child never
+// ran). Call before the first InstallDirectory().
+void HoldBackInstallDirectoryProblem();
+
+// Writes the line about a file that would name the install directory and
+// cannot be read, unless it has been written already; nothing when there
+// was no such file.
+void WriteInstallDirectoryProblem();
 
 // The first of the XDG system configuration directories ($XDG_CONFIG_DIRS,
 // default /etc/xdg), as written there.

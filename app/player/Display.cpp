@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 #ifndef GL_MULTISAMPLE
 #define GL_MULTISAMPLE 0x809D
@@ -97,6 +98,24 @@ bool HoldToX11(const DisplayLossGuard& reachable)
     return true;
 }
 
+// SDL connects to the D-Bus session bus whenever it starts, for screen-saver
+// inhibition and input methods, neither of which the scene uses. Where no
+// session bus is named and none listens at $XDG_RUNTIME_DIR/bus (a plain X
+// session, a kiosk, a test harness), libdbus would start one through
+// dbus-launch, which stays on the X display with its daemon after we have
+// gone. An address of no known kind makes the connection fail at once.
+void KeepDBusFromStartingABus()
+{
+    if (IsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat info {};
+    if (runtime != nullptr && *runtime != '\0' && stat((std::string(runtime) + "/bus").c_str(), &info) == 0
+        && S_ISSOCK(info.st_mode))
+        return;
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 }
 
 Display::Display(int w, int h, int d, const DisplayOptions& options)
@@ -116,6 +135,9 @@ Display::Display(int w, int h, int d, const DisplayOptions& options)
         EndOnLostDisplay();
     const DisplayLossGuard lossGuard(options.hostWindow);
     StartVideo(driverChosen, lossGuard);
+    // SDL is connected now: the looks' connection can go without the
+    // server resetting under us.
+    DisplayHostWindow::ReleaseDesktop();
     ChooseSize(w, h, d);
     if (options.videoStarted)
         options.videoStarted();
@@ -163,6 +185,13 @@ void Display::ChooseSurface(int w, int h, int d, unsigned long hostWindowId)
 void Display::StartVideo(bool driverChosen, const DisplayLossGuard& lossGuard)
 {
     const bool heldToX11 = !driverChosen && HoldToX11(lossGuard);
+    // SDL would otherwise keep the desktop's screensaver off while the scene
+    // runs, and over a session bus tell the screensaver service to inhibit
+    // itself and, every few seconds, that the user is active: the very host
+    // that runs this scene as its screensaver. /s sets the same; a choice
+    // of the user's own stands.
+    setenv("SDL_VIDEO_ALLOW_SCREENSAVER", "1", 0);
+    KeepDBusFromStartingABus();
     const int started = SDL_Init(SDL_INIT_VIDEO);
     if (heldToX11)
         unsetenv("SDL_VIDEODRIVER");

@@ -35,6 +35,22 @@ int EndOnConnectionLoss(::Display*)
     return static_cast<::Display*>(connection);
 }
 
+// An X server started without -noreset (Xvfb, Xorg under xinit, kiosks)
+// resets when its last client leaves and hangs up on a client that connects
+// during the reset. A look at the desktop that opened and closed a
+// connection of its own would start such a reset whenever the player is the
+// server's only client, and the player's next connection, made at once,
+// would then be refused. So the looks share one connection, held until the
+// Display lets go of it once SDL has connections of its own.
+::Display* desktopConnection = nullptr;
+
+::Display* DesktopConnection()
+{
+    if (desktopConnection == nullptr)
+        desktopConnection = XOpenDisplay(nullptr);
+    return desktopConnection;
+}
+
 }
 
 std::unique_ptr<DisplayHostWindow> DisplayHostWindow::Open(unsigned long window, std::string& problem)
@@ -78,22 +94,21 @@ DisplayHostWindow::~DisplayHostWindow()
 
 unsigned long DisplayHostWindow::DesktopRootWindow()
 {
-    ::Display* x = XOpenDisplay(nullptr);
-    if (x == nullptr)
-        return 0;
-    const unsigned long root = DefaultRootWindow(x);
-    XCloseDisplay(x);
-    return root;
+    ::Display* x = DesktopConnection();
+    return x != nullptr ? DefaultRootWindow(x) : 0;
 }
 
 int DisplayHostWindow::DesktopScreen()
 {
-    ::Display* x = XOpenDisplay(nullptr);
-    if (x == nullptr)
-        return 0;
-    const int screen = DefaultScreen(x);
-    XCloseDisplay(x);
-    return screen;
+    ::Display* x = DesktopConnection();
+    return x != nullptr ? DefaultScreen(x) : 0;
+}
+
+void DisplayHostWindow::ReleaseDesktop()
+{
+    if (desktopConnection != nullptr)
+        XCloseDisplay(desktopConnection);
+    desktopConnection = nullptr;
 }
 
 std::string DisplayNameForScreen(const std::string& name, int screen)
@@ -108,7 +123,7 @@ std::string DisplayNameForScreen(const std::string& name, int screen)
 
 bool DisplayHostWindow::DesktopHasWindowManager()
 {
-    ::Display* x = XOpenDisplay(nullptr);
+    ::Display* x = DesktopConnection();
     if (x == nullptr)
         return false;
     // A running manager keeps a window of its own named in this root property
@@ -133,7 +148,6 @@ bool DisplayHostWindow::DesktopHasWindowManager()
     const bool running = manager != 0 && checkWindow(manager) == manager;
     XSync(x, False);
     XSetErrorHandler(oldHandler);
-    XCloseDisplay(x);
     return running;
 }
 

@@ -23,6 +23,11 @@ public:
     DisplayHostWindow(const DisplayHostWindow&) = delete;
     DisplayHostWindow& operator=(const DisplayHostWindow&) = delete;
 
+    // The Desktop* looks share one connection to $DISPLAY, opened by the
+    // first of them and held until ReleaseDesktop: a server that resets when
+    // its last client leaves would otherwise reset between a look and the
+    // next connection, and refuse that one.
+
     // The root window of $DISPLAY, for --root without a host window; 0 when
     // the display cannot be opened.
     static unsigned long DesktopRootWindow();
@@ -34,6 +39,10 @@ public:
     // Whether a window manager runs on $DISPLAY (one that announces itself
     // as the desktop standards ask); false when the display cannot be opened.
     static bool DesktopHasWindowManager();
+
+    // Closes the looks' connection, once connections that outlive it are
+    // open (SDL's); a later look opens it again.
+    static void ReleaseDesktop();
 
     int Width() const { return width; }
     int Height() const { return height; }

@@ -29,8 +29,12 @@ void StartProcessObjects()
 
 int TarnwoodMain(int argc, const char* const* argv)
 {
-    StartProcessObjects();
     const CommandLine parsed = ParseCommandLine(JoinArguments(argc, argv));
+    // The player it starts reads the same files and reports an unreadable one
+    // itself; one line is enough.
+    if (parsed.mode == RunMode::Screensaver)
+        HoldBackInstallDirectoryProblem();
+    StartProcessObjects();
     switch (parsed.mode) {
     case RunMode::Screensaver:
         return RunScreensaverMode();

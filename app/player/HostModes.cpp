@@ -3,22 +3,38 @@
 #include "app/player/PreviewWindow.h"
 #include "app/player/RunModeSignals.h"
 #include "platform/LaunchProgram.h"
+#include "platform/RegistryString.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/wait.h>
 
 namespace tarnwood {
 
 namespace {
 
 // Nothing is shown when a launch fails, so the one line on stderr is the only
-// trace of it; the host still gets exit code 0.
+// trace of it.
 void ReportFailedLaunch(const std::string& fileName, int error)
 {
     std::fprintf(stderr, "Tarnwood: could not start %s: %s\n", LaunchProgramPath(fileName).c_str(),
                  std::strerror(error != 0 ? error : ENOENT));
+}
+
+// The player's own exit code; 0 when a stop signal ended it (it normally
+// catches them and ends with 0 itself); 1 for any other signal.
+int PlayerOutcome(int waitStatus)
+{
+    if (WIFEXITED(waitStatus))
+        return WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus)) {
+        const int signal = WTERMSIG(waitStatus);
+        return signal == SIGTERM || signal == SIGINT || signal == SIGHUP ? 0 : 1;
+    }
+    return 1;
 }
 
 }
@@ -38,10 +54,18 @@ int RunScreensaverMode()
         return 0;
     HoldStopSignals();
     int error = 0;
-    if (!LaunchProgram("Tarnwood.exe", true, &error, [](pid_t player) { ForwardStopSignalsTo(player); }))
-        ReportFailedLaunch("Tarnwood.exe", error);
+    int waitStatus = 0;
+    const bool started = LaunchProgram(
+        "Tarnwood.exe", true, &error, [](pid_t player) { ForwardStopSignalsTo(player); }, &waitStatus);
     ForwardStopSignalsTo(0);
-    return 0;
+    if (!started) {
+        // The player would have said this itself; it may be why it was not found.
+        WriteInstallDirectoryProblem();
+        ReportFailedLaunch("Tarnwood.exe", error);
+        return 1;
+    }
+    // The host learns of a player that failed (it has said why on stderr).
+    return PlayerOutcome(waitStatus);
 }
 
 int RunConfigurationMode()

@@ -6,8 +6,10 @@ namespace tarnwood {
 // process exit code.
 
 // Puts SDL_VIDEO_ALLOW_SCREENSAVER=1 into the environment, starts the scene
-// player of the install directory and waits until it has ended. Returns 0,
-// also when the player could not be started.
+// player of the install directory and waits until it has ended. Returns the
+// player's exit code (0 when it ended cleanly or a stop signal ended it),
+// 1 when a signal other than a stop signal ended it or it could not be
+// started at all.
 int RunScreensaverMode();
 
 // Starts the configuration program of the install directory without waiting

@@ -6,6 +6,7 @@
 #include "platform/RegularFile.h"
 #include "resources/LittleEndian.h"
 
+#include <cerrno>
 #include <ostream>
 #include <sys/stat.h>
 #include <vector>
@@ -93,8 +94,13 @@ std::string UserSettingsFilePath()
 
 std::string EffectiveSettingsFile(const std::string& userPath, const std::string& machinePath)
 {
+    if (userPath.empty())
+        return machinePath;
+    // Only a missing file (or folder on its way) is "none of your own": a
+    // link loop or a folder that cannot be searched is a file that cannot be
+    // read, as the player and the writer see it.
     struct stat info {};
-    if (!userPath.empty() && stat(userPath.c_str(), &info) == 0)
+    if (stat(userPath.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR))
         return userPath;
     return machinePath;
 }

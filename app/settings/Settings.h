@@ -73,8 +73,9 @@ std::string MachineSettingsFilePath();
 std::string UserSettingsFilePath();
 
 // Which of the two files is in effect: `userPath` when something exists
-// there (even a file that cannot be read: see LoadSettingsInEffect and
-// ReadSettingsFile for what is done with it), else `machinePath`.
+// there (even a file that cannot be read, such as a loop of symbolic links:
+// see LoadSettingsInEffect and ReadSettingsFile for what is done with it),
+// else `machinePath`.
 std::string EffectiveSettingsFile(const std::string& userPath, const std::string& machinePath);
 
 // One settings file as read.

@@ -206,6 +206,13 @@ TEST_F(ConfigProgramRun, OrdinaryUserIsToldToUseTheirOwnSettingsNotTheMachineWid
     EXPECT_EQ(ReadFileBytes(UserFile()), EncodeSettings(expected));
 }
 
+// Where the symbolic link at `path` points; empty when it is not one.
+std::string LinkTarget(const std::string& path)
+{
+    std::error_code notALink;
+    return std::filesystem::read_symlink(path, notALink).string();
+}
+
 // A settings file that is there but cannot be read is never replaced: the
 // change would start from the defaults and drop what the file holds. config
 // names the file and the reason, exits 1, writes nothing, and never waits
@@ -213,7 +220,7 @@ TEST_F(ConfigProgramRun, OrdinaryUserIsToldToUseTheirOwnSettingsNotTheMachineWid
 // tried as `nobody` then.
 TEST_F(ConfigProgramRun, SettingsFileThatCannotBeReadIsReportedAndNeverReplaced)
 {
-    enum class Kind { Unreadable, Fifo, Folder, LinkToDevZero };
+    enum class Kind { Unreadable, Fifo, Folder, LinkToDevZero, LinkLoop };
     struct Case {
         const char* name;
         Kind kind;
@@ -224,6 +231,7 @@ TEST_F(ConfigProgramRun, SettingsFileThatCannotBeReadIsReportedAndNeverReplaced)
         {"FIFO", Kind::Fifo, "not a regular file"},
         {"folder", Kind::Folder, "not a regular file"},
         {"link to /dev/zero", Kind::LinkToDevZero, "not a regular file"},
+        {"link to itself", Kind::LinkLoop, "Too many levels of symbolic links"},
     };
     struct Command {
         std::vector<std::string> arguments;
@@ -264,8 +272,12 @@ TEST_F(ConfigProgramRun, SettingsFileThatCannotBeReadIsReportedAndNeverReplaced)
             case Kind::LinkToDevZero:
                 std::filesystem::create_symlink("/dev/zero", path);
                 break;
+            case Kind::LinkLoop:
+                std::filesystem::create_symlink(std::filesystem::path(path).filename(), path);
+                break;
             }
             const auto before = std::filesystem::symlink_status(path).type();
+            const std::string linkBefore = LinkTarget(path);
             std::vector<std::string> arguments = command.arguments;
             arguments.insert(arguments.begin(), kConfig);
             if (c.kind == Kind::Unreadable && root)
@@ -279,6 +291,7 @@ TEST_F(ConfigProgramRun, SettingsFileThatCannotBeReadIsReportedAndNeverReplaced)
                 << config.Stderr();
             EXPECT_EQ(config.Stdout(), "");
             EXPECT_EQ(std::filesystem::symlink_status(path).type(), before);
+            EXPECT_EQ(LinkTarget(path), linkBefore);
             if (c.kind == Kind::Unreadable) {
                 std::filesystem::permissions(path, std::filesystem::perms::owner_read);
                 EXPECT_EQ(ReadFileBytes(path), kExampleFile) << "the file was replaced";

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace tarnwood {
@@ -95,15 +97,18 @@ TEST_F(HostModes, ConfigurationModeEndsWhileConfigProgramRuns)
     WriteFileBytes(install.File("release"), "");
 }
 
-TEST_F(HostModes, MissingProgramStillEndsWithZeroAndNamesItOnStderr)
+// A player that cannot be started is a failed run for the host; the
+// configuration program is started without waiting, and its mode ends with 0.
+TEST_F(HostModes, MissingProgramIsNamedOnStderr)
 {
     struct Case {
         const char* hostSwitch;
         const char* program;
-    } cases[] = {{"/s", "Tarnwood"}, {"/c", "config"}};
+        int exitCode;
+    } cases[] = {{"/s", "Tarnwood", 1}, {"/c", "config", 0}};
     for (const Case& c : cases) {
         ChildProcess mode = Run(c.hostSwitch);
-        EXPECT_EQ(mode.Wait(5000), 0) << c.hostSwitch;
+        EXPECT_EQ(mode.Wait(5000), c.exitCode) << c.hostSwitch;
         EXPECT_EQ(mode.Stderr(), "Tarnwood: could not start " + install.File(c.program) + ": No such file or directory\n");
     }
 }
@@ -152,6 +157,125 @@ TEST(ScreensaverModeWithPlayer, StopSignalEndsSaverAndPlayerWithZero)
         // reading its archives and take more than 10 s to get to its end.
         EXPECT_EQ(saver.Wait(30000), 0) << signal << saver.Stderr();
         EXPECT_NE(kill(player, 0), 0) << "the scene player was left running after signal " << signal;
+    }
+}
+
+// The screensaver mode ends as its player did: a player that fails (it has
+// said why on stderr) or is killed makes it end with a code other than 0.
+TEST(ScreensaverModeWithPlayer, FailingPlayerEndsTheSaverWithItsCode)
+{
+    TempDir emptyConfig;
+    TempDir install;
+    for (const char* file : {"main.pak", "debug.pak", "clock.pak", "utils.pak", "preview.ppk"})
+        std::filesystem::create_symlink(std::filesystem::path(TARNWOOD_INSTALL_DIR) / file, install.Path() / file);
+    std::filesystem::copy_file(kTarnwood, install.File("Tarnwood"));
+    WriteFileBytes(install.File("calendar.pak"), "");
+    TempDir installConfig;
+    std::filesystem::create_directories(installConfig.Path() / "Velquist");
+    WriteFileBytes((installConfig.Path() / "Velquist" / "Tarnwood.conf").string(),
+                   "[Settings]\nPath=" + install.Path().string() + "/\n");
+
+    enum class Failure { NoDisplay, EmptyArchive, ServerDies, PlayerKilled };
+    struct Case {
+        const char* name;
+        Failure failure;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"no X display", Failure::NoDisplay, 1},
+        {"an empty calendar.pak", Failure::EmptyArchive, 1},
+        {"the X server dies", Failure::ServerDies, 1},
+        {"the player is killed", Failure::PlayerKilled, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::XvfbServer server;
+        ASSERT_TRUE(server.Ok());
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        std::vector<std::pair<std::string, std::string>> environment = {
+            {"DISPLAY", c.failure == Failure::NoDisplay ? std::string("\x01unset") : server.Display()},
+            {"WAYLAND_DISPLAY", "\x01unset"},
+            {"SDL_VIDEODRIVER", "\x01unset"},
+            {"XSCREENSAVER_WINDOW", "\x01unset"},
+            {"XDG_CONFIG_DIRS",
+             c.failure == Failure::EmptyArchive ? installConfig.Path().string() : emptyConfig.Path().string()},
+            {"ASAN_OPTIONS", (asan != nullptr ? std::string(asan) + ":" : std::string()) + "detect_leaks=0"}};
+        ChildProcess saver({kTarnwood, "/s"}, environment);
+        if (c.failure == Failure::ServerDies || c.failure == Failure::PlayerKilled) {
+            const int player = WaitForChildOf(saver.Pid(), 20000);
+            ASSERT_GT(player, 0) << saver.Stderr();
+            ASSERT_TRUE(WaitUntil(
+                [&] { return test::RunShell("xwininfo -root -children | grep -q Tarnwood", server.Display()) == 0; },
+                60s, 100ms))
+                << saver.Stderr();
+            if (c.failure == Failure::ServerDies)
+                server.Stop();
+            else
+                kill(player, SIGKILL);
+        }
+        EXPECT_EQ(saver.Wait(60000), c.exitCode) << saver.Stderr();
+    }
+}
+
+// An install-directory file that cannot be read is named once: by the
+// player, which reads it too, not again by the screensaver mode.
+TEST(ScreensaverModeWithPlayer, UnreadableInstallFileIsNamedOnce)
+{
+    enum class Kind { Fifo, Folder, LinkToDevZero, LinkLoop, Unreadable };
+    struct Case {
+        const char* name;
+        Kind kind;
+    };
+    const Case cases[] = {{"FIFO", Kind::Fifo},
+                          {"folder", Kind::Folder},
+                          {"link to /dev/zero", Kind::LinkToDevZero},
+                          {"link to itself", Kind::LinkLoop},
+                          {"mode 000", Kind::Unreadable}};
+    const bool root = geteuid() == 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir config;
+        std::filesystem::permissions(config.Path(),
+                                     std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
+        std::filesystem::create_directories(config.Path() / "Velquist");
+        const std::string ini = (config.Path() / "Velquist" / "Tarnwood.conf").string();
+        switch (c.kind) {
+        case Kind::Fifo:
+            ASSERT_EQ(mkfifo(ini.c_str(), 0644), 0);
+            break;
+        case Kind::Folder:
+            std::filesystem::create_directory(ini);
+            break;
+        case Kind::LinkToDevZero:
+            std::filesystem::create_symlink("/dev/zero", ini);
+            break;
+        case Kind::LinkLoop:
+            std::filesystem::create_symlink("Tarnwood.conf", ini);
+            break;
+        case Kind::Unreadable:
+            WriteFileBytes(ini, "[Settings]\n");
+            std::filesystem::permissions(ini, std::filesystem::perms::none);
+            break;
+        }
+        std::vector<std::string> argv = {kTarnwood, "/s"};
+        // Root reads any file: the unreadable one is unreadable to another user.
+        if (c.kind == Kind::Unreadable && root)
+            argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+        // Without a display the player ends at once, after its own line.
+        ChildProcess saver(argv,
+                           {{"DISPLAY", "\x01unset"},
+                            {"WAYLAND_DISPLAY", "\x01unset"},
+                            {"SDL_VIDEODRIVER", "\x01unset"},
+                            {"XDG_CONFIG_DIRS", config.Path().string()}});
+        EXPECT_EQ(saver.Wait(30000), 1) << saver.Stderr();
+        const std::string err = saver.Stderr();
+        const std::string line = "cannot read " + ini + ": ";
+        int count = 0;
+        for (auto at = err.find(line); at != std::string::npos; at = err.find(line, at + 1))
+            ++count;
+        EXPECT_EQ(count, 1) << err;
+        EXPECT_NE(err.find("Video initialization failed"), std::string::npos) << err;
     }
 }
 

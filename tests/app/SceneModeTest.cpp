@@ -1,4 +1,5 @@
 #include "support/ChildProcess.h"
+#include "support/HostTestFiles.h"
 #include "support/Picture.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace tarnwood {
 namespace {
@@ -183,23 +185,31 @@ TEST_F(ScenePlayer, StopSignalsEndTheSceneWithExitCodeZero)
     }
 }
 
-// With no session bus named, starting SDL video forks a D-Bus launcher. A
-// child forked while another thread holds a lock (the allocator's, say) can
-// hang before it execs, and the player with it, waiting on the child: no
-// picture, and deaf to SIGTERM. So the player's own threads start later.
+// Where the session bus is to be launched on demand ("autolaunch:", which
+// the player never chooses itself), starting SDL video forks a D-Bus
+// launcher. A child forked while another thread holds a lock (the
+// allocator's, say) can hang before it execs, and the player with it,
+// waiting on the child: no picture, and deaf to SIGTERM. So the player's own
+// threads start later.
 TEST_F(ScenePlayer, ForksOnlyWhileItRunsOneThread)
 {
     const std::string forks = config.File("forks");
+    const std::string marker = "TARNWOOD_TEST_RUN=fork-probe-" + std::to_string(getpid());
     Start({}, {},
           {{"LD_PRELOAD", TARNWOOD_TEST_TOOLS_DIR "/tarnwood-fork-probe.so"},
            {"TARNWOOD_FORK_PROBE", forks},
-           {"DBUS_SESSION_BUS_ADDRESS", "\x01unset"},
+           {"DBUS_SESSION_BUS_ADDRESS", "autolaunch:"},
            {"XDG_RUNTIME_DIR", "\x01unset"},
+           {"TARNWOOD_TEST_RUN", marker.substr(marker.find('=') + 1)},
            // The sanitizer runtime must otherwise come before every preloaded library.
            {"ASAN_OPTIONS", SanitizerOptions("detect_leaks=0:verify_asan_link_order=0")}});
     ASSERT_TRUE(WaitForScreen(ShowsTheTree)) << player->Stderr();
     kill(player->Pid(), SIGTERM);
     EXPECT_EQ(player->Wait(10000), 0) << player->Stderr();
+    // The launched bus would stay on the display after the player.
+    for (const char* program : {"dbus-launch", "dbus-daemon"})
+        for (int pid : test::ProcessesWithEnvironment(program, marker))
+            kill(pid, SIGKILL);
 
     const std::string lines = test::ReadFileBytes(forks);
     if (lines.empty())

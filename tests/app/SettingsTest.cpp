@@ -262,31 +262,42 @@ TEST(SettingsFile, FileThatCannotBeReadIsNamedAndPassedOverForTheNext)
     const std::string user = dir.File("user");
     const std::string machine = dir.File("machine");
     const std::string machineBytes = File(1, "", "", 0, 3, std::string("\x01\x00\x00\x00\x00\x00\x00", 7));
-    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> obstacles = {
-        {"FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
-        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
-        {"link to /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+    struct Obstacle {
+        const char* name;
+        const char* reason;
+        std::function<void(const std::string&)> make;
     };
-    for (const auto& [name, makeObstacle] : obstacles) {
-        SCOPED_TRACE(name);
+    const Obstacle obstacles[] = {
+        {"FIFO", "not a regular file", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        {"folder", "not a regular file", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"link to /dev/zero", "not a regular file",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"link to itself", "Too many levels of symbolic links",
+         [](const std::string& path) { std::filesystem::create_symlink(std::filesystem::path(path).filename(), path); }},
+    };
+    for (const Obstacle& obstacle : obstacles) {
+        SCOPED_TRACE(obstacle.name);
+        const std::string reason = obstacle.reason;
         std::filesystem::remove_all(user);
         std::filesystem::remove_all(machine);
-        makeObstacle(user);
+        obstacle.make(user);
         test::WriteFileBytes(machine, machineBytes);
+        // The user's file is there, if unreadable: changes go nowhere else.
+        EXPECT_EQ(EffectiveSettingsFile(user, machine), user);
         std::ostringstream messages;
         EXPECT_EQ(LoadSettingsInEffect(user, machine, messages).displayMode, 3);
         EXPECT_EQ(messages.str(),
-                  "Tarnwood: cannot read the settings file " + user + ": not a regular file; the settings in " + machine
+                  "Tarnwood: cannot read the settings file " + user + ": " + reason + "; the settings in " + machine
                       + " apply\n");
 
         std::filesystem::remove(machine);
-        makeObstacle(machine);
+        obstacle.make(machine);
         std::ostringstream both;
         EXPECT_EQ(LoadSettingsInEffect(user, machine, both), Settings());
         EXPECT_EQ(both.str(),
-                  "Tarnwood: cannot read the settings file " + user
-                      + ": not a regular file; the defaults apply\nTarnwood: cannot read the settings file " + machine
-                      + ": not a regular file; the defaults apply\n");
+                  "Tarnwood: cannot read the settings file " + user + ": " + reason
+                      + "; the defaults apply\nTarnwood: cannot read the settings file " + machine + ": " + reason
+                      + "; the defaults apply\n");
         EXPECT_TRUE(ReadSettingsFile(user).Unreadable());
         EXPECT_TRUE(ReadSettingsFile(user).exists);
     }

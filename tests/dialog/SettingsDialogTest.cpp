@@ -324,6 +324,40 @@ TEST_F(SettingsDialog, SaveErrorIsShownInTheDialogWhichStaysOpen)
     EXPECT_EQ(ReadFileBytes(UserFolder()), "a file where the user's folder should be");
 }
 
+// A loop of symbolic links as the user's own file is a file that cannot be
+// read, not "no file of your own": OK is refused with the reason, the
+// dialog stays open, and the link and the machine-wide file stay as they were.
+TEST_F(SettingsDialog, OkNeverReplacesAnOwnFileThatIsALinkLoop)
+{
+    std::filesystem::create_directories(UserFolder());
+    std::filesystem::create_symlink("velquist_Tarnwood_cfg", UserFile());
+    WriteFileBytes(MachineFile(), EncodeSettings(MachineChoices()));
+    auto dialog = Start();
+    const unsigned long window = DialogWindow();
+    ASSERT_NE(window, 0u) << dialog->Stderr();
+    // The preview's player says it cannot read the file as well, in words of its own.
+    const std::string refusal = "cannot change the settings: cannot read the settings file " + UserFile()
+        + ": Too many levels of symbolic links";
+    const auto refusals = [&] {
+        const std::string err = dialog->Stderr();
+        int count = 0;
+        for (auto at = err.find(refusal); at != std::string::npos; at = err.find(refusal, at + 1))
+            ++count;
+        return count;
+    };
+    // Said once when the dialog opens, and again for the refused OK.
+    EXPECT_TRUE(WaitUntil([&] { return refusals() == 1; }, 10s)) << dialog->Stderr();
+    Press(window, "alt+a alt+o");
+    EXPECT_TRUE(WaitUntil([&] { return refusals() == 2; }, 10s)) << dialog->Stderr();
+    EXPECT_TRUE(dialog->Running()) << "a refused save keeps the dialog open";
+    Press(window, "alt+c");
+    EXPECT_EQ(dialog->Wait(20000), 0);
+    std::error_code notALink;
+    EXPECT_EQ(std::filesystem::read_symlink(UserFile(), notALink), "velquist_Tarnwood_cfg");
+    EXPECT_EQ(test::FolderEntries(UserFolder()), std::vector<std::string>{"velquist_Tarnwood_cfg"});
+    EXPECT_EQ(ReadFileBytes(MachineFile()), EncodeSettings(MachineChoices()));
+}
+
 // The host's "Settings..." button starts the program with /c, which opens
 // this dialog.
 TEST_F(SettingsDialog, ConfigurationModeOpensTheDialog)

@@ -127,7 +127,7 @@ std::string ChildProcess::Stderr() const
     return Slurp(errPath);
 }
 
-XvfbServer::XvfbServer(int width, int height, bool anyClient, const std::string& secondScreen)
+XvfbServer::XvfbServer(int width, int height, bool anyClient, const std::string& secondScreen, const std::string& auditLog)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -135,7 +135,11 @@ XvfbServer::XvfbServer(int width, int height, bool anyClient, const std::string&
     std::vector<std::string> words{
         "Xvfb",      "-displayfd", std::to_string(fds[1]),
         "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
-        "-nolisten", "tcp",        "-noreset"};
+        "-nolisten", "tcp"};
+    if (auditLog.empty())
+        words.push_back("-noreset");
+    else
+        words.insert(words.end(), {"-audit", "4"});
     if (!secondScreen.empty())
         words.insert(words.end(), {"-screen", "1", secondScreen + "x24"});
     if (anyClient)
@@ -150,7 +154,8 @@ XvfbServer::XvfbServer(int width, int height, bool anyClient, const std::string&
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
-        dup2(null, 2);
+        const int log = auditLog.empty() ? null : open(auditLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        dup2(log >= 0 ? log : null, 2);
         execvp("Xvfb", argv.data());
         _exit(127);
     }

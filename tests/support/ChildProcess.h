@@ -42,8 +42,13 @@ private:
 class XvfbServer {
 public:
     // With `anyClient`, clients of other users may connect too (-ac). A
-    // `secondScreen` such as "640x480" adds screen 1 of that size.
-    explicit XvfbServer(int width = 1024, int height = 768, bool anyClient = false, const std::string& secondScreen = {});
+    // `secondScreen` such as "640x480" adds screen 1 of that size. With an
+    // `auditLog` path, the server resets whenever its last client leaves (as
+    // servers do unless started with -noreset, which the others here are)
+    // and writes a line to that file for every client that connects or
+    // leaves (-audit 4).
+    explicit XvfbServer(int width = 1024, int height = 768, bool anyClient = false,
+                        const std::string& secondScreen = {}, const std::string& auditLog = {});
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
