@@ -193,11 +193,14 @@ if command -v piuparts >/dev/null; then
     chmod -R a+rX "$repo"
     upgrade=(--bindmount="$repo" --extra-repo="deb [trusted=yes] file://$repo ./")
   fi
-  piuparts --basetgz="$tgz" --distribution="$release" --keep-sources-list "${ignores[@]}" "${upgrade[@]}" "$deb" \
+  # piuparts writes the root's sources.list itself (the mirror the root came
+  # from, and the repository above); with --keep-sources-list it would not.
+  mirror=$(sed -n 's/^deb \([^ ]*\) .*/\1/p' "$root/etc/apt/sources.list" | head -1)
+  piuparts --basetgz="$tgz" --distribution="$release" --mirror="${mirror:-http://deb.debian.org/debian}" \
+    "${ignores[@]}" "${upgrade[@]}" "$deb" \
     > "$work/piuparts.log" 2>&1 || { tail -60 "$work/piuparts.log"; fail "piuparts"; }
   if [ -n "$previous" ]; then
-    grep -q "Upgrading between" "$work/piuparts.log" \
-      || grep -q "install-upgrade" "$work/piuparts.log" \
+    grep -q "PASS: Installation, upgrade and purging tests" "$work/piuparts.log" \
       || { grep -n 'Running\|Install\|upgrad' "$work/piuparts.log" | tail -20; fail "piuparts did not test the upgrade from $(dpkg-deb -f "$previous" Version)"; }
     step "piuparts tested the upgrade from $(dpkg-deb -f "$previous" Version) to $(dpkg-deb -f "$deb" Version)"
   fi
