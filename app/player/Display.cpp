@@ -229,10 +229,18 @@ void Display::OpenVideoMode(bool fullScreen, bool multisample)
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
         SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 0);
+        // 0 asks for a visual that is marked slow, and some servers have
+        // none: Debian 13's Xvfb (21.1.16 with Mesa 25) offers 240 GLX
+        // configurations, none slow and none multisampled, so both attempts
+        // above fail there on every surface that gets its own GLX visual (a
+        // window drawn unscaled). -1 is SDL's default, either kind will do.
         if (SDL_SetVideoMode(width, height, 32, flags) == nullptr) {
-            std::fprintf(stderr, "Video mode set failed: %s\n", SDL_GetError());
-            SDL_Quit();
-            std::exit(1);
+            SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, -1);
+            if (SDL_SetVideoMode(width, height, 32, flags) == nullptr) {
+                std::fprintf(stderr, "Video mode set failed: %s\n", SDL_GetError());
+                SDL_Quit();
+                std::exit(1);
+            }
         }
     }
     // A host's window has the visual the host chose, usually one without

@@ -40,7 +40,8 @@ public:
     // Initialises SDL video and opens a full-screen OpenGL mode of width x
     // height pixels; (0, 0, 0) takes the desktop's current mode. Tries a
     // multisampled accelerated context first (unless the options say not to),
-    // then a plain one. With a host window, draws into that window at its own
+    // then a plain one, then a plain one of any kind (SDL's default), for
+    // servers that have no visual marked slow. With a host window, draws into that window at its own
     // size instead, with no grab and the cursor left alone; multisampled
     // through a framebuffer of its own when the host's visual has no samples
     // (without one where the driver has no framebuffer objects).

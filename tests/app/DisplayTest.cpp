@@ -100,6 +100,69 @@ TEST_F(DisplayOnScreen, TableModeOpensThatSize)
     EXPECT_EQ(viewport[3], 480);
 }
 
+// Every kind of surface opens at its size and draws, whatever GLX visuals
+// the X server has: Debian 12's Xvfb has multisampled ones and ones marked
+// slow, Debian 13's neither, where a window drawn unscaled gets a plain
+// visual of any kind. The desktop's full-screen mode is drawn through SDL's
+// own multisampled framebuffer on both; without multisampling, no surface
+// has samples.
+TEST_F(DisplayOnScreen, EverySurfaceOpensAtItsSizeAndDraws)
+{
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        bool fullScreen;
+        bool multisample;
+    };
+    const Case cases[] = {
+        {"desktop mode", 0, 0, true, true},
+        {"desktop mode, no multisampling", 0, 0, true, false},
+        {"table mode, drawn unscaled", 640, 480, true, true},
+        {"table mode, no multisampling", 640, 480, true, false},
+        {"window", 800, 600, false, true},
+        {"window, no multisampling", 800, 600, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayOptions options;
+        options.fullScreen = c.fullScreen;
+        options.multisample = c.multisample;
+        {
+            Display display(c.width, c.height, c.width != 0 ? 32 : 0, options);
+            const int width = c.width != 0 ? c.width : 1024;
+            const int height = c.height != 0 ? c.height : 768;
+            ASSERT_NE(SDL_GetVideoSurface(), nullptr);
+            EXPECT_EQ(SDL_GetVideoSurface()->w, width);
+            EXPECT_EQ(SDL_GetVideoSurface()->h, height);
+            GLint viewport[4] = {};
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            EXPECT_EQ(viewport[2], width);
+            EXPECT_EQ(viewport[3], height);
+            GLint sampleBuffers = -1;
+            glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+            if (!c.multisample)
+                EXPECT_EQ(sampleBuffers, 0);
+            else if (c.width == 0)
+                EXPECT_EQ(sampleBuffers, 1);
+
+            glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glFinish();
+            unsigned char corners[2][4] = {};
+            glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corners[0]);
+            glReadPixels(width - 1, height - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corners[1]);
+            for (const auto& pixel : corners) {
+                EXPECT_EQ(pixel[0], 0);
+                EXPECT_EQ(pixel[1], 255);
+                EXPECT_EQ(pixel[2], 0);
+            }
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+        unsetenv("SDL12COMPAT_OPENGL_SCALING");
+    }
+}
+
 // A host's window has the visual the host chose, without samples; smooth
 // edges there come from a framebuffer of the player's own, resolved into the
 // window at each swap. Off, the window's own buffer is drawn into directly.
