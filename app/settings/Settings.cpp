@@ -93,7 +93,7 @@ std::string UserSettingsFilePath()
 
 std::string EffectiveSettingsFile(const std::string& userPath, const std::string& machinePath)
 {
-    struct stat info {};
+    struct stat info = {};
     if (!userPath.empty() && stat(userPath.c_str(), &info) == 0)
         return userPath;
     return machinePath;
