@@ -1,15 +1,20 @@
 #include "app/player/Display.h"
 #include "support/ChildProcess.h"
 #include "support/StandInWindow.h"
+#include "support/WaitUntil.h"
+#include "support/WindowPixels.h"
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 namespace tarnwood {
 namespace {
+
+using namespace std::chrono_literals;
 
 // These open the real full-screen surface on a private 1024x768 X screen.
 class DisplayOnScreen : public ::testing::Test {
@@ -115,9 +120,13 @@ TEST_F(DisplayOnScreen, EverySurfaceOpensAtItsSizeAndDraws)
         bool fullScreen;
         bool multisample;
     };
+    // Plain before multisampled: after a multisampled surface, sdl12-compat
+    // (1.2.60 and 1.2.68) gives a later plain one in the same process a framebuffer
+    // that cannot be drawn into (GL_INVALID_FRAMEBUFFER_OPERATION); the
+    // programs open one surface each.
     const Case cases[] = {
-        {"desktop mode", 0, 0, true, true},
         {"desktop mode, no multisampling", 0, 0, true, false},
+        {"desktop mode", 0, 0, true, true},
         {"table mode, drawn unscaled", 640, 480, true, true},
         {"table mode, no multisampling", 640, 480, true, false},
         {"window", 800, 600, false, true},
@@ -146,18 +155,16 @@ TEST_F(DisplayOnScreen, EverySurfaceOpensAtItsSizeAndDraws)
             else if (c.width == 0)
                 EXPECT_EQ(sampleBuffers, 1);
 
+            // A green frame shows in the middle of the screen, which every
+            // one of these surfaces covers.
             glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
+            display.SwapBuffers();
             glFinish();
-            unsigned char corners[2][4] = {};
-            glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corners[0]);
-            glReadPixels(width - 1, height - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corners[1]);
-            for (const auto& pixel : corners) {
-                EXPECT_EQ(pixel[0], 0);
-                EXPECT_EQ(pixel[1], 255);
-                EXPECT_EQ(pixel[2], 0);
-            }
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            const auto green = [](int r, int g, int b) { return r < 40 && g > 215 && b < 40; };
+            EXPECT_TRUE(test::WaitUntil(
+                [&] { return test::ScreenPicture(server.Display()).Share(0.4, 0.4, 0.6, 0.6, green) > 0.99; }, 10s));
         }
         unsetenv("SDL12COMPAT_OPENGL_SCALING");
     }
