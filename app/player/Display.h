@@ -90,6 +90,12 @@ private:
     void StartVideo(bool driverChosen, const DisplayLossGuard& lossGuard);
     void ChooseSize(int w, int h, int d);
     void OpenVideoMode(bool fullScreen, bool multisample);
+    // The colour, depth and double-buffer attributes every attempt asks for.
+    void SetSurfaceAttributes();
+    // Stops and starts SDL's video again, which drops every GL attribute and
+    // what a failed attempt left behind; sets the surface attributes and the
+    // swap interval again. Ends the process (Fail) when video does not start.
+    void RestartVideo();
     void SetGlState();
 
     std::unique_ptr<DisplayHostWindow> hostWindow;

@@ -92,8 +92,8 @@ std::string OtherUserCopy::ProblemForNobody(const std::string& program) const
         command += " '" + File(name) + "'";
     if (RunShell(command + " 2>/dev/null") == 0)
         return {};
-    return "user nobody cannot run " + File(program) + " or read the files beside it: the temporary folder "
-        + Folder().parent_path().string() + " (TMPDIR) must be one that every user may enter";
+    return "user nobody cannot run " + File(program) + " or read the files beside it: every folder on the way, "
+        + Folder().parent_path().string() + " (TMPDIR) and those above it up to /, must be open to that user";
 }
 
 }

@@ -38,8 +38,8 @@ public:
 
     // Empty when `nobody` can run the copy of `program` and read every other
     // copy; otherwise one line saying what that user cannot reach and why
-    // (the temporary folder, say, sits where that user cannot enter). Needs
-    // root.
+    // (a folder on the way is closed to that user: the temporary folder, or
+    // the root directory itself in a chroot of mode 700). Needs root.
     std::string ProblemForNobody(const std::string& program) const;
 
 private:
