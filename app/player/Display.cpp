@@ -268,7 +268,15 @@ void Display::SetSurfaceAttributes()
 void Display::RestartVideo()
 {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
+    // The X server may be the reason the attempt failed, and may go while
+    // video starts again: its loss ends the process with our one line, as
+    // at the first start, whatever handler SDL's stop and start leave.
+    if (!hostWindow)
+        EndOnLostDisplay();
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (!hostWindow)
+        EndOnLostDisplay();
+    if (started < 0)
         Fail("Video mode set failed", SDL_GetError());
     SetSurfaceAttributes();
     SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
