@@ -36,6 +36,15 @@ constexpr bool kDialogBuilt = true;
 constexpr bool kDialogBuilt = false;
 #endif
 
+// Whether `program` is the built player. config starts the player beside its
+// own file as the system resolves it, so a clone reached through a symbolic
+// link names it by another path.
+bool IsThePlayer(const std::string& program)
+{
+    std::error_code ignored;
+    return std::filesystem::weakly_canonical(program, ignored) == std::filesystem::weakly_canonical(kTarnwood, ignored);
+}
+
 // A process that exists and has not ended (a zombie has ended).
 bool ProcessAlive(pid_t pid)
 {
@@ -73,7 +82,7 @@ std::vector<Player> PlayersOf(pid_t parent)
         std::string word;
         while (std::getline(cmdline, word, '\0'))
             words.push_back(word);
-        if (words.empty() || words[0] != kTarnwood || !ProcessAlive(std::stoi(name)))
+        if (words.empty() || !IsThePlayer(words[0]) || !ProcessAlive(std::stoi(name)))
             continue;
         for (std::size_t i = 0; i + 1 < words.size(); ++i)
             if (words[i] == "--window-id")
