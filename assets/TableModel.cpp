@@ -110,9 +110,8 @@ ModelMeshSource TrayBrass()
     ModelMeshSource brass = NewMesh(brassImage, LitMaterial(0.30f, 0.36f, 0.45f, 40.0f));
     MeshBuilder(brass).Tube({trayAt, trayAt + Vec3{0, 0, 0.35}}, {2.4, 2.7}, 24, 2.0, 0.5);
     ModelMeshSource floor;
-    MeshBuilder(floor).Disc(2.65, trayAt.z + 0.12, 2, 24, [](double around, double out) {
-        return std::array<double, 2>{around * 2.0, out};
-    });
+    const auto floorTexture = [](double around, double out) { return std::array<double, 2>{around * 2.0, out}; };
+    MeshBuilder(floor).Disc(2.65, trayAt.z + 0.12, 2, 24, floorTexture);
     AppendTranslated(brass, floor, {trayAt.x, trayAt.y, 0.0});
     return brass;
 }
@@ -126,9 +125,8 @@ ModelMeshSource CandleWax()
         const Vec3 top = CandleTop(c);
         MeshBuilder(wax).Tube({foot, top - Vec3{0, 0, 0.15}, top}, {c.radius, c.radius, c.radius * 0.9}, 16, 1.0, 0.3);
         ModelMeshSource cap;
-        MeshBuilder(cap).Disc(c.radius * 0.9, top.z, 1, 16, [](double around, double out) {
-            return std::array<double, 2>{around, out * 0.3};
-        });
+        const auto capTexture = [](double around, double out) { return std::array<double, 2>{around, out * 0.3}; };
+        MeshBuilder(cap).Disc(c.radius * 0.9, top.z, 1, 16, capTexture);
         AppendTranslated(wax, cap, {top.x, top.y, 0.0});
     }
     return wax;

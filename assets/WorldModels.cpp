@@ -30,8 +30,8 @@ ModelSource MakeSky()
     // and are left out.
     ModelMeshSource dome = NewMesh(skyImage, UnlitMaterial(false));
     dome.material.singleSampled = true;
-    MeshBuilder(dome).Sphere(
-        skyRadius, 32, 16, true, [](const Vec3& p) { return p; }, 10);
+    const auto unturned = [](const Vec3& p) { return p; };
+    MeshBuilder(dome).Sphere(skyRadius, 32, 16, true, unturned, 10);
     model.push_back(std::move(dome));
 
     // The ground over the dome's lower band. Its far edge against the dome
@@ -39,9 +39,8 @@ ModelSource MakeSky()
     // in part, it would open seams: a pixel whose centre lies outside a
     // single-sampled part leaves its samples inside that part unwritten.
     ModelMeshSource ground = NewMesh(groundImage, UnlitMaterial(false));
-    MeshBuilder(ground).Disc(groundRadius, -0.02, 8, 48, [](double around, double out) {
-        return std::array<double, 2>{around * 4.0, out};
-    });
+    const auto groundTexture = [](double around, double out) { return std::array<double, 2>{around * 4.0, out}; };
+    MeshBuilder(ground).Disc(groundRadius, -0.02, 8, 48, groundTexture);
     model.push_back(std::move(ground));
     return model;
 }

@@ -28,7 +28,7 @@ RegularFile::RegularFile(const std::string& path)
         error = errno;
         return;
     }
-    struct stat info {};
+    struct stat info = {};
     if (fstat(fd, &info) != 0)
         error = errno;
     else if (!S_ISREG(info.st_mode))

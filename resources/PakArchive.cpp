@@ -348,7 +348,7 @@ bool PakArchive::Save(const std::string& path, std::string& problem) const
         return false;
     };
 
-    struct stat existing {};
+    struct stat existing = {};
     const bool exists = stat(path.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
         // A device or pipe (say, standard output) is written in place: there
@@ -368,7 +368,7 @@ bool PakArchive::Save(const std::string& path, std::string& problem) const
     // leaves the old archive as it was. A symbolic link to an archive keeps
     // pointing at the replaced file.
     std::string target = path;
-    struct stat link {};
+    struct stat link = {};
     if (exists && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
         std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
         if (!resolved)
@@ -447,7 +447,7 @@ UniqueFd OpenSubfolder(int parent, const std::string& name, std::string& problem
         problem = std::strerror(errno);
         return UniqueFd();
     }
-    struct stat info {};
+    struct stat info = {};
     if (fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
         problem = "it is a symbolic link, which is not followed";
         return UniqueFd();
@@ -482,7 +482,7 @@ bool EntryPath(const std::string& name, const std::string& namePrefix, std::vect
 // regular file stands where the file `leaf` in `folder` is to be written.
 bool NothingInTheWay(int folder, const std::string& leaf, std::string& problem)
 {
-    struct stat info {};
+    struct stat info = {};
     if (fstatat(folder, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return true;
     if (S_ISLNK(info.st_mode))

@@ -12,6 +12,6 @@ case "${1:-}" in
 esac
 if ! find app resources scene content proctex platform assets tools tests bench fuzz \
        \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 clang-format "${mode[@]}"; then
-  [ "${mode[0]}" = -i ] || echo "Not formatted: run scripts/format.sh and commit the result." >&2
+  [ "${mode[0]}" = -i ] || echo "Not formatted ($(clang-format --version | sed 's/.*version \([0-9.]*\).*/clang-format \1/')): run scripts/format.sh and commit the result." >&2
   exit 1
 fi

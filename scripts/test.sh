@@ -18,7 +18,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
 for dir in build build-asan; do
   echo "== tests: $dir"
-  xvfb-run -a -s "-screen 0 1024x768x24" \
+  # -noreset: the tests come and go as clients in parallel, and a server that
+  # reset whenever none was connected would hang up on one starting just then.
+  # The tests of a resetting server start servers of their own.
+  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
     ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" || status=1
 done
 

@@ -236,11 +236,7 @@ void Display::OpenVideoMode(bool fullScreen, bool multisample)
     if (info != nullptr && info->blit_hw)
         flags |= SDL_HWACCEL;
 
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SetSurfaceAttributes();
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
     SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 1);
@@ -255,13 +251,28 @@ void Display::OpenVideoMode(bool fullScreen, bool multisample)
     if (multisampled) {
         glEnable(GL_MULTISAMPLE);
     } else {
+        // Measured with sdl12-compat 1.2.60 and 1.2.68: once a multisampled
+        // surface has failed on a window that gets a GLX visual of its own
+        // (drawn unscaled), every later attempt still asks for samples,
+        // whatever the attributes say, and fails the same way. Video started
+        // again forgets that.
+        if (multisample)
+            RestartVideo();
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
         SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 0);
+        // 0 asks for a visual that is marked slow, and some servers have
+        // none: Debian 13's Xvfb (21.1.16 with Mesa 25) offers 240 GLX
+        // configurations, none slow and none multisampled, so both attempts
+        // above fail there on every window drawn unscaled. -1 is SDL's
+        // default: either kind will do.
         if (SDL_SetVideoMode(width, height, 32, flags) == nullptr) {
-            std::fprintf(stderr, "Video mode set failed: %s\n", SDL_GetError());
-            SDL_Quit();
-            std::exit(1);
+            SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, -1);
+            if (SDL_SetVideoMode(width, height, 32, flags) == nullptr) {
+                std::fprintf(stderr, "Video mode set failed: %s\n", SDL_GetError());
+                SDL_Quit();
+                std::exit(1);
+            }
         }
     }
     // A host's window has the visual the host chose, usually one without
@@ -272,6 +283,32 @@ void Display::OpenVideoMode(bool fullScreen, bool multisample)
         smoothed = SmoothedFrame::Make(width, height, 4);
     SetGlState();
     Resize(width, height);
+}
+
+void Display::SetSurfaceAttributes()
+{
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+void Display::RestartVideo()
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The X server may be the reason the attempt failed, and may go while
+    // video starts again: its loss ends the process with our one line, as
+    // at the first start, whatever handler SDL's stop and start leave.
+    if (!hostWindow)
+        EndOnLostDisplay();
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (!hostWindow)
+        EndOnLostDisplay();
+    if (started < 0)
+        Fail("Video mode set failed", SDL_GetError());
+    SetSurfaceAttributes();
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
 }
 
 void Display::SwapBuffers()

@@ -40,7 +40,8 @@ public:
     // Initialises SDL video and opens a full-screen OpenGL mode of width x
     // height pixels; (0, 0, 0) takes the desktop's current mode. Tries a
     // multisampled accelerated context first (unless the options say not to),
-    // then a plain one. With a host window, draws into that window at its own
+    // then a plain one, then a plain one of any kind (SDL's default), for
+    // servers that have no visual marked slow. With a host window, draws into that window at its own
     // size instead, with no grab and the cursor left alone; multisampled
     // through a framebuffer of its own when the host's visual has no samples
     // (without one where the driver has no framebuffer objects).
@@ -89,6 +90,12 @@ private:
     void StartVideo(bool driverChosen, const DisplayLossGuard& lossGuard);
     void ChooseSize(int w, int h, int d);
     void OpenVideoMode(bool fullScreen, bool multisample);
+    // The colour, depth and double-buffer attributes every attempt asks for.
+    void SetSurfaceAttributes();
+    // Stops and starts SDL's video again, which drops every GL attribute and
+    // what a failed attempt left behind; sets the surface attributes and the
+    // swap interval again. Ends the process (Fail) when video does not start.
+    void RestartVideo();
     void SetGlState();
 
     std::unique_ptr<DisplayHostWindow> hostWindow;

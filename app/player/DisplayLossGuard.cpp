@@ -168,7 +168,7 @@ DisplayLossGuard::DisplayLossGuard(unsigned long hostWindow)
     probeDescriptor = ConnectionNumber(x);
     probeWindow = hostWindow;
     SetLostLine(crashLine, "Video mode set failed");
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = OnCrash;
     sigemptyset(&action.sa_mask);
     for (int i = 0; i < 3; ++i)

@@ -99,7 +99,7 @@ std::string EffectiveSettingsFile(const std::string& userPath, const std::string
     // Only a missing file (or folder on its way) is "none of your own": a
     // link loop or a folder that cannot be searched is a file that cannot be
     // read, as the player and the writer see it.
-    struct stat info {};
+    struct stat info = {};
     if (stat(userPath.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR))
         return userPath;
     return machinePath;

@@ -39,7 +39,8 @@ struct SettingField {
     const char* dialogLabel = nullptr;
     // The scene builder's flag that follows it; nullptr when the scene
     // builder does not read it.
-    bool OverlaySettings::*overlay = nullptr;
+    using OverlayFlag = bool OverlaySettings::*;
+    OverlayFlag overlay = nullptr;
 
     constexpr std::size_t Size() const { return field.index() == 0 ? 1 : 4; }
 

@@ -3,6 +3,7 @@
 #include "app/settings/SettingsWriter.h"
 
 #include "support/ChildProcess.h"
+#include "support/OtherUserCopy.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -92,7 +93,7 @@ TEST_F(ConfigProgramRun, SetWritesTheUsersOwnFileWhichTheListingNamesAndResetRem
     ASSERT_EQ(set.Wait(10000), 0) << set.Stderr();
     EXPECT_EQ(ReadFileBytes(UserFile()), kExampleFile);
     EXPECT_FALSE(std::filesystem::exists(MachineFile()));
-    struct stat info {};
+    struct stat info = {};
     ASSERT_EQ(stat(UserFile().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
 
@@ -174,22 +175,29 @@ TEST_F(ConfigProgramRun, FoldersThatCannotBeWrittenAreReportedWithTheirRealCause
     EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"blocker"});
 }
 
-// Root may write anywhere, so the ordinary user's case runs as `nobody`.
+// Root may write anywhere, so the ordinary user's case runs as `nobody`, a
+// copy of the program that that user can read wherever the build tree is.
 TEST_F(ConfigProgramRun, OrdinaryUserIsToldToUseTheirOwnSettingsNotTheMachineWideOnes)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to run a program as another user";
+    const test::OtherUserCopy copy({"config"});
+    ASSERT_EQ(copy.ProblemForNobody("config"), "");
     std::filesystem::permissions(folder.Path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add);
     std::filesystem::create_directories(MachineFolder());
     std::filesystem::create_directories(UserFolder());
     test::WriteFileBytes(MachineFile(), kExampleFile);
     std::filesystem::permissions(UserFolder(), std::filesystem::perms::all);
-    const auto asNobody = [this](std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(),
-                         {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", kConfig});
-        return ChildProcess(
-            arguments, {{"XDG_CONFIG_DIRS", MachineFolder()}, {"XDG_CONFIG_HOME", UserFolder()}, {"DISPLAY", "\x01unset"}});
+    const auto asNobody = [this, &copy](std::vector<std::string> arguments) {
+        std::vector<std::string> argv = test::AsNobody();
+        argv.push_back(copy.File("config"));
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<std::pair<std::string, std::string>> environment = copy.SanitizerOptions();
+        environment.insert(
+            environment.end(),
+            {{"XDG_CONFIG_DIRS", MachineFolder()}, {"XDG_CONFIG_HOME", UserFolder()}, {"DISPLAY", "\x01unset"}});
+        return ChildProcess(argv, environment);
     };
 
     ChildProcess machine = asNobody({"--system", "--set", "showClock=on"});
@@ -217,7 +225,7 @@ std::string LinkTarget(const std::string& path)
 // change would start from the defaults and drop what the file holds. config
 // names the file and the reason, exits 1, writes nothing, and never waits
 // for a FIFO. Root reads any file, so a file without read permission is
-// tried as `nobody` then.
+// tried as `nobody` then, with a copy of the program that user can read.
 TEST_F(ConfigProgramRun, SettingsFileThatCannotBeReadIsReportedAndNeverReplaced)
 {
     enum class Kind { Unreadable, Fifo, Folder, LinkToDevZero, LinkLoop };
@@ -245,6 +253,9 @@ TEST_F(ConfigProgramRun, SettingsFileThatCannotBeReadIsReportedAndNeverReplaced)
         {{"--system", "--list"}, true},
     };
     const bool root = geteuid() == 0;
+    const test::OtherUserCopy copy({"config"});
+    if (root)
+        ASSERT_EQ(copy.ProblemForNobody("config"), "");
     std::filesystem::permissions(folder.Path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add);
     for (const Case& c : kinds) {
@@ -279,13 +290,16 @@ TEST_F(ConfigProgramRun, SettingsFileThatCannotBeReadIsReportedAndNeverReplaced)
             const auto before = std::filesystem::symlink_status(path).type();
             const std::string linkBefore = LinkTarget(path);
             std::vector<std::string> arguments = command.arguments;
-            arguments.insert(arguments.begin(), kConfig);
-            if (c.kind == Kind::Unreadable && root)
-                arguments.insert(arguments.begin(),
-                                 {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
-            ChildProcess config(
-                arguments,
+            arguments.insert(arguments.begin(), copy.File("config"));
+            if (c.kind == Kind::Unreadable && root) {
+                const std::vector<std::string> asNobody = test::AsNobody();
+                arguments.insert(arguments.begin(), asNobody.begin(), asNobody.end());
+            }
+            std::vector<std::pair<std::string, std::string>> environment = copy.SanitizerOptions();
+            environment.insert(
+                environment.end(),
                 {{"XDG_CONFIG_DIRS", MachineFolder()}, {"XDG_CONFIG_HOME", UserFolder()}, {"DISPLAY", "\x01unset"}});
+            ChildProcess config(arguments, environment);
             ASSERT_EQ(config.Wait(10000), 1) << config.Stdout() << config.Stderr();
             EXPECT_NE(config.Stderr().find("cannot read the settings file " + path + ": " + c.reason), std::string::npos)
                 << config.Stderr();
@@ -368,9 +382,10 @@ TEST_F(ConfigProgramRun, FullDiskSaysTheDiskIsFullAndKeepsTheOldFile)
 // survive, which needs the read-modify-write of each to be whole.
 TEST_F(ConfigProgramRun, ChangesMadeAtTheSameMomentAllSurvive)
 {
+    using Byte = std::uint8_t Settings::*;
     struct Field {
         const char* name;
-        std::uint8_t Settings::*member;
+        Byte member;
     };
     const Field fields[] = {
         {"showFrameRate", &Settings::showFrameRate}, {"showClock", &Settings::showClock},

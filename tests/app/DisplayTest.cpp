@@ -1,15 +1,20 @@
 #include "app/player/Display.h"
 #include "support/ChildProcess.h"
 #include "support/StandInWindow.h"
+#include "support/WaitUntil.h"
+#include "support/WindowPixels.h"
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 namespace tarnwood {
 namespace {
+
+using namespace std::chrono_literals;
 
 // These open the real full-screen surface on a private 1024x768 X screen.
 class DisplayOnScreen : public ::testing::Test {
@@ -98,6 +103,71 @@ TEST_F(DisplayOnScreen, TableModeOpensThatSize)
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 640);
     EXPECT_EQ(viewport[3], 480);
+}
+
+// Every kind of surface opens at its size and draws, whatever GLX visuals
+// the X server has: Debian 12's Xvfb has multisampled ones and ones marked
+// slow, Debian 13's neither, where a window drawn unscaled gets a plain
+// visual of any kind. The desktop's full-screen mode is drawn through SDL's
+// own multisampled framebuffer on both; without multisampling, no surface
+// has samples.
+TEST_F(DisplayOnScreen, EverySurfaceOpensAtItsSizeAndDraws)
+{
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        bool fullScreen;
+        bool multisample;
+    };
+    // Plain before multisampled: after a multisampled surface, sdl12-compat
+    // (1.2.60 and 1.2.68) gives a later plain one in the same process a framebuffer
+    // that cannot be drawn into (GL_INVALID_FRAMEBUFFER_OPERATION); the
+    // programs open one surface each.
+    const Case cases[] = {
+        {"desktop mode, no multisampling", 0, 0, true, false},
+        {"desktop mode", 0, 0, true, true},
+        {"table mode, drawn unscaled", 640, 480, true, true},
+        {"table mode, no multisampling", 640, 480, true, false},
+        {"window", 800, 600, false, true},
+        {"window, no multisampling", 800, 600, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayOptions options;
+        options.fullScreen = c.fullScreen;
+        options.multisample = c.multisample;
+        {
+            Display display(c.width, c.height, c.width != 0 ? 32 : 0, options);
+            const int width = c.width != 0 ? c.width : 1024;
+            const int height = c.height != 0 ? c.height : 768;
+            ASSERT_NE(SDL_GetVideoSurface(), nullptr);
+            EXPECT_EQ(SDL_GetVideoSurface()->w, width);
+            EXPECT_EQ(SDL_GetVideoSurface()->h, height);
+            GLint viewport[4] = {};
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            EXPECT_EQ(viewport[2], width);
+            EXPECT_EQ(viewport[3], height);
+            GLint sampleBuffers = -1;
+            glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+            if (!c.multisample)
+                EXPECT_EQ(sampleBuffers, 0);
+            else if (c.width == 0)
+                EXPECT_EQ(sampleBuffers, 1);
+
+            // A green frame shows in the middle of the screen, which every
+            // one of these surfaces covers.
+            glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            display.SwapBuffers();
+            glFinish();
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            const auto green = [](int r, int g, int b) { return r < 40 && g > 215 && b < 40; };
+            EXPECT_TRUE(test::WaitUntil(
+                [&] { return test::ScreenPicture(server.Display()).Share(0.4, 0.4, 0.6, 0.6, green) > 0.99; }, 10s));
+        }
+        unsetenv("SDL12COMPAT_OPENGL_SCALING");
+    }
 }
 
 // A host's window has the visual the host chose, without samples; smooth

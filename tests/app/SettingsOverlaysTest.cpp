@@ -11,10 +11,12 @@ namespace {
 // but 0 means on, as the file's format has it.
 TEST(SettingsOverlays, EachFlagComesFromItsOwnByteAndAnyNonZeroByteIsOn)
 {
+    using Byte = std::uint8_t Settings::*;
+    using Flag = bool OverlaySettings::*;
     struct Case {
         const char* name;
-        std::uint8_t Settings::*byte;
-        bool OverlaySettings::*flag;
+        Byte byte;
+        Flag flag;
     };
     const Case cases[] = {
         {"showCalendar", &Settings::showCalendar, &OverlaySettings::showCalendar},

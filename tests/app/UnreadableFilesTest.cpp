@@ -1,4 +1,5 @@
 #include "support/ChildProcess.h"
+#include "support/OtherUserCopy.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 #include "support/WindowPixels.h"
@@ -25,8 +26,6 @@ using test::TempDir;
 using test::WaitUntil;
 
 namespace fs = std::filesystem;
-
-const std::string kTarnwood = std::string(TARNWOOD_INSTALL_DIR) + "/Tarnwood";
 
 // What stands where a file the player reads should be.
 enum class Attack { Fifo, Folder, LinkToDevZero, Unreadable };
@@ -100,12 +99,18 @@ const Target kTargets[] = {
     {"utils.pak", true}, {"settings", false}, {"ini", false},      {"preview", false},
 };
 
-// Each run gets an install directory of links to the built one and its own
+// The player and what it reads, copied where `nobody` can read them too,
+// wherever the build tree is.
+const std::vector<std::string> kInstalled = {"Tarnwood",     "main.pak",  "debug.pak",  "clock.pak",
+                                             "calendar.pak", "utils.pak", "preview.ppk"};
+
+// Each run gets an install directory of links to those copies and its own
 // settings folders, everything readable by `nobody` too.
 class AttackedRun {
 public:
-    AttackedRun(const Target& target, Attack attack, const std::string& displayName, unsigned long pane)
-        : target(target), attack(attack)
+    AttackedRun(const Target& target, Attack attack, const std::string& displayName, unsigned long pane,
+                const test::OtherUserCopy& installed)
+        : target(target), attack(attack), installed(installed)
     {
         fs::permissions(root.Path(),
                         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
@@ -113,7 +118,7 @@ public:
         for (const char* folder : {"install", "home", "xdg", "xdg/Velquist"})
             fs::create_directories(root.Path() / folder);
         for (const char* file : {"main.pak", "debug.pak", "clock.pak", "calendar.pak", "utils.pak", "preview.ppk"})
-            fs::create_symlink(fs::path(TARNWOOD_INSTALL_DIR) / file, root.Path() / "install" / file);
+            fs::create_symlink(installed.File(file), root.Path() / "install" / file);
         test::WriteFileBytes(Ini(), "[Settings]\nPath=" + root.File("install") + "/\n");
         // Every overlay on, so that every archive is read.
         std::string settings(28, '\0');
@@ -122,18 +127,21 @@ public:
         test::WriteFileBytes(Settings(), settings);
         PutInPlace(attack, Path(), "[Settings]\n");
 
-        std::vector<std::string> argv = {kTarnwood};
+        std::vector<std::string> argv = {installed.File("Tarnwood")};
         if (target.name == "preview")
             argv.insert(argv.end(), {"/p", std::to_string(pane)});
-        if (AsOtherUser(attack))
-            argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
-        player = std::make_unique<ChildProcess>(
-            argv,
-            std::vector<std::pair<std::string, std::string>>{{"DISPLAY", displayName},
-                                                             {"XDG_CONFIG_DIRS", root.File("xdg")},
-                                                             {"XDG_CONFIG_HOME", root.File("home")},
-                                                             {"HOME", root.File("home")},
-                                                             {"XSCREENSAVER_WINDOW", "\x01unset"}});
+        if (AsOtherUser(attack)) {
+            const std::vector<std::string> asNobody = test::AsNobody();
+            argv.insert(argv.begin(), asNobody.begin(), asNobody.end());
+        }
+        std::vector<std::pair<std::string, std::string>> environment = installed.SanitizerOptions();
+        environment.insert(environment.end(),
+                           {{"DISPLAY", displayName},
+                            {"XDG_CONFIG_DIRS", root.File("xdg")},
+                            {"XDG_CONFIG_HOME", root.File("home")},
+                            {"HOME", root.File("home")},
+                            {"XSCREENSAVER_WINDOW", "\x01unset"}});
+        player = std::make_unique<ChildProcess>(argv, environment);
     }
 
     std::string Ini() const { return root.File("xdg/Velquist/Tarnwood.conf"); }
@@ -156,7 +164,7 @@ public:
             return "Tarnwood: cannot read the settings file " + Path() + ": " + reason + "; the defaults apply\n";
         if (target.name == "ini")
             return "Tarnwood: cannot read " + Path() + ": " + reason + "; the install directory is "
-                + TARNWOOD_INSTALL_DIR + "/\n";
+                + installed.Folder().string() + "/\n";
         if (target.name == "preview")
             return {};
         return Path() + ": cannot open archive: " + reason + "\n";
@@ -164,6 +172,7 @@ public:
 
     const Target& target;
     Attack attack;
+    const test::OtherUserCopy& installed;
     TempDir root;
     std::unique_ptr<ChildProcess> player;
 };
@@ -187,9 +196,12 @@ TEST_P(UnreadableFiles, AreRefusedWithoutWaitingAndAStopSignalEndsThePlayer)
     XMapWindow(display, pane);
     XSync(display, False);
 
+    const test::OtherUserCopy installed(kInstalled);
+    if (AsOtherUser(GetParam()))
+        ASSERT_EQ(installed.ProblemForNobody("Tarnwood"), "");
     std::vector<std::unique_ptr<AttackedRun>> runs;
     for (const Target& target : kTargets)
-        runs.push_back(std::make_unique<AttackedRun>(target, GetParam(), server.Display(), pane));
+        runs.push_back(std::make_unique<AttackedRun>(target, GetParam(), server.Display(), pane, installed));
 
     for (const auto& run : runs) {
         SCOPED_TRACE(run->target.name);
@@ -200,13 +212,11 @@ TEST_P(UnreadableFiles, AreRefusedWithoutWaitingAndAStopSignalEndsThePlayer)
         } else {
             // The player has gone past the file once it has said so (or,
             // for the preview, painted its pane black).
-            const bool past = message.empty()
-                ? WaitUntil(
-                    [&] {
-                        return test::ReadWindowPixels(display, pane, 152, 112) == std::vector<std::uint32_t>(152 * 112, 0);
-                    },
-                    120s)
-                : WaitUntil([&] { return player.Stderr().find(message) != std::string::npos; }, 120s);
+            const auto paneIsBlack = [&] {
+                return test::ReadWindowPixels(display, pane, 152, 112) == std::vector<std::uint32_t>(152 * 112, 0);
+            };
+            const auto saidSo = [&] { return player.Stderr().find(message) != std::string::npos; };
+            const bool past = message.empty() ? WaitUntil(paneIsBlack, 120s) : WaitUntil(saidSo, 120s);
             EXPECT_TRUE(past) << player.Stderr();
             EXPECT_TRUE(player.Running()) << player.Stderr();
             kill(player.Pid(), SIGTERM);

@@ -1,5 +1,6 @@
 #include "support/ChildProcess.h"
 #include "support/HostTestFiles.h"
+#include "support/OtherUserCopy.h"
 #include "support/Picture.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <regex>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace tarnwood {
@@ -26,15 +28,14 @@ using test::RunShell;
 using test::TempDir;
 using test::WaitUntil;
 
-const std::string kTarnwood = std::string(TARNWOOD_INSTALL_DIR) + "/Tarnwood";
-
 bool OnPath(const std::string& program)
 {
     return RunShell("command -v " + program + " >/dev/null 2>&1") == 0;
 }
 
 // Hosts refuse to run savers for root (xscreensaver does), so as root
-// everything a host runs runs as `nobody`, and its files belong to it.
+// everything a host runs runs as `nobody`, and its files belong to it. The
+// player it runs is a copy that user can read wherever the build tree is.
 bool AsRoot()
 {
     return geteuid() == 0;
@@ -48,18 +49,37 @@ int GiveToUser(const std::string& path)
     return AsRoot() ? RunShell("chown -R nobody:nogroup " + path) : 0;
 }
 
+// The player and its archives, copied where the host's user can read them.
+std::unique_ptr<test::OtherUserCopy> PlayerCopy()
+{
+    auto copy = std::make_unique<test::OtherUserCopy>(std::vector<std::string>{
+        "Tarnwood", "main.pak", "debug.pak", "clock.pak", "calendar.pak", "utils.pak", "preview.ppk"});
+    if (AsRoot()) {
+        const std::string problem = copy->ProblemForNobody("Tarnwood");
+        if (!problem.empty())
+            throw std::runtime_error(problem);
+    }
+    return copy;
+}
+
 // The start of a host's command line: as the user above, in a clean
-// environment with `variables`; sanitizer settings pass through, without the
-// leak scan, which would hold up the player's end.
-std::vector<std::string> HostCommand(std::vector<std::string> variables)
+// environment with `variables`; sanitizer settings pass through (their
+// suppression files from `copy`), without the leak scan, which would hold up
+// the player's end.
+std::vector<std::string> HostCommand(std::vector<std::string> variables, const test::OtherUserCopy& copy)
 {
     std::vector<std::string> command;
     if (AsRoot())
-        command = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+        command = test::AsNobody();
     command.insert(command.end(), {"/usr/bin/env", "-i", "PATH=/usr/bin:/bin"});
-    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string asan;
+    for (const auto& [name, value] : copy.SanitizerOptions())
+        if (name == "ASAN_OPTIONS")
+            asan = value + ":";
+        else
+            variables.push_back(name + "=" + value);
     const char* ubsan = std::getenv("UBSAN_OPTIONS");
-    variables.push_back("ASAN_OPTIONS=" + (asan != nullptr ? std::string(asan) + ":" : std::string()) + "detect_leaks=0");
+    variables.push_back("ASAN_OPTIONS=" + asan + "detect_leaks=0");
     variables.push_back("UBSAN_OPTIONS=" + std::string(ubsan != nullptr ? ubsan : ""));
     command.insert(command.end(), variables.begin(), variables.end());
     return command;
@@ -86,7 +106,7 @@ std::string ProgramOf(const std::string& pid)
 
 // Scene players (processes whose argv[0] is `program`) started, directly or
 // not, by process `ancestor`.
-std::vector<int> PlayersUnder(int ancestor, const std::string& program = kTarnwood)
+std::vector<int> PlayersUnder(int ancestor, const std::string& program)
 {
     std::vector<int> players;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -101,7 +121,7 @@ std::vector<int> PlayersUnder(int ancestor, const std::string& program = kTarnwo
 
 // Waits up to ten seconds for every one of `players` to have ended; by
 // process id, so that a player that lost its parent still counts.
-bool AllEnded(const std::vector<int>& players, const std::string& program = kTarnwood)
+bool AllEnded(const std::vector<int>& players, const std::string& program)
 {
     return WaitUntil(
         [&] {
@@ -152,17 +172,18 @@ TEST(XScreenSaverHost, DrawsTheSceneInTheSaversWindowOnEveryScreenAndEndsWhenDea
     test::XvfbServer server(800, 600, true, "640x480");
     ASSERT_TRUE(server.Ok());
     TempDir home;
-    ASSERT_EQ(RunShell(AsUser() + "test -x " + kTarnwood + " -a -r " + std::string(TARNWOOD_INSTALL_DIR) + "/main.pak"), 0)
-        << "the user the saver runs as cannot run " << kTarnwood << "; make its folders readable";
+    const auto player = PlayerCopy();
+    const std::string tarnwood = player->File("Tarnwood");
 
     test::WriteFileBytes(home.File(".xscreensaver"),
                          "timeout: 0:30:00\nlock: False\nmode: one\nselected: 0\nsplash: False\nfade: False\n"
                          "unfade: False\nprograms: \"Tarnwood\" "
-                             + kTarnwood + " --root \\n\n");
+                             + tarnwood + " --root \\n\n");
     ASSERT_EQ(GiveToUser(home.Path().string()), 0);
 
     std::vector<std::string> command = HostCommand(
-        {"HOME=" + home.Path().string(), "DISPLAY=" + server.Display(), "XDG_CONFIG_DIRS=" + home.Path().string()});
+        {"HOME=" + home.Path().string(), "DISPLAY=" + server.Display(), "XDG_CONFIG_DIRS=" + home.Path().string()},
+        *player);
     command.insert(command.end(), {"xscreensaver", "-no-splash"});
     ChildProcess saver(command);
 
@@ -177,11 +198,11 @@ TEST(XScreenSaverHost, DrawsTheSceneInTheSaversWindowOnEveryScreenAndEndsWhenDea
     EXPECT_TRUE(WaitForScene(server.Display() + ".0", saver)) << "screen 0\n" << saver.Stderr();
     EXPECT_TRUE(WaitForScene(server.Display() + ".1", saver)) << "screen 1\n" << saver.Stderr();
     EXPECT_EQ(saver.Stderr().find("crashed"), std::string::npos) << saver.Stderr();
-    const std::vector<int> players = PlayersUnder(saver.Pid());
+    const std::vector<int> players = PlayersUnder(saver.Pid(), tarnwood);
     EXPECT_EQ(players.size(), 2u) << "not one scene player per screen under the saver";
 
     ASSERT_EQ(saverCommand("-deactivate"), 0);
-    EXPECT_TRUE(AllEnded(players)) << "a scene player was left running after the saver was deactivated";
+    EXPECT_TRUE(AllEnded(players, tarnwood)) << "a scene player was left running after the saver was deactivated";
 
     saverCommand("-exit");
     EndHost(saver);
@@ -196,7 +217,8 @@ class HackLink {
 public:
     static constexpr const char* kFolder = "/usr/libexec/xscreensaver";
 
-    HackLink() : path(std::string(kFolder) + "/tarnwood-test-" + std::to_string(getpid()))
+    explicit HackLink(const std::string& player)
+        : path(std::string(kFolder) + "/tarnwood-test-" + std::to_string(getpid()))
     {
         for (const auto& stale : std::filesystem::directory_iterator(kFolder)) {
             const std::string name = stale.path().filename().string();
@@ -204,7 +226,7 @@ public:
                 std::filesystem::remove(stale.path());
         }
         std::filesystem::remove(path);
-        std::filesystem::create_symlink(kTarnwood, path);
+        std::filesystem::create_symlink(player, path);
     }
     ~HackLink() { std::filesystem::remove(path); }
     HackLink(const HackLink&) = delete;
@@ -229,8 +251,8 @@ public:
 // `host`.
 class SessionBusHost {
 public:
-    SessionBusHost(const test::XvfbServer& server, const TempDir& home, const std::string& program,
-                   const std::string& setUp, const std::string& host)
+    SessionBusHost(const test::XvfbServer& server, const TempDir& home, const test::OtherUserCopy& player,
+                   const std::string& program, const std::string& setUp, const std::string& host)
         : display(server.Display())
     {
         std::string entry = test::ReadFileBytes(TARNWOOD_SOURCE_DIR "/packaging/tarnwood.desktop");
@@ -250,7 +272,8 @@ public:
         std::vector<std::string> command = HostCommand(
             {"HOME=" + h, "DISPLAY=" + display, "XDG_CONFIG_HOME=" + h + "/config", "XDG_CACHE_HOME=" + h + "/cache",
              "XDG_DATA_HOME=" + h + "/local", "XDG_DATA_DIRS=" + h + "/data:/usr/share",
-             "XDG_CONFIG_DIRS=" + h + ":/etc/xdg"});
+             "XDG_CONFIG_DIRS=" + h + ":/etc/xdg"},
+            player);
         command.insert(command.end(), {"dbus-run-session", "--", home.File("session")});
         process = std::make_unique<ChildProcess>(command);
         if (!test::WaitForFile(bus, 30000))
@@ -293,12 +316,13 @@ TEST(MateScreensaverHost, RunsTheSceneFromTheDesktopEntryAndEndsItWhenDeactivate
             GTEST_SKIP() << program << " is not installed (scripts/deps.sh installs it)";
     if (const std::string why = HackLink::Unavailable(); !why.empty())
         GTEST_SKIP() << why;
-    const HackLink link;
+    const auto player = PlayerCopy();
+    const HackLink link(player->File("Tarnwood"));
 
     test::XvfbServer server(1024, 768, true);
     ASSERT_TRUE(server.Ok());
     TempDir home;
-    SessionBusHost saver(server, home, link.path,
+    SessionBusHost saver(server, home, *player, link.path,
                          "gsettings set org.mate.screensaver mode single\n"
                          "gsettings set org.mate.screensaver themes \"['screensavers-tarnwood']\"\n"
                          "gsettings set org.mate.screensaver lock-enabled false\n",
@@ -384,12 +408,13 @@ TEST(XfceScreensaverHost, RunsTheSceneFromTheDesktopEntryAndEndsItWhenDeactivate
 {
     if (const std::string why = XfceUnavailable(); !why.empty())
         GTEST_SKIP() << why;
-    const HackLink link;
+    const auto player = PlayerCopy();
+    const HackLink link(player->File("Tarnwood"));
 
     test::XvfbServer server(1024, 768, true);
     ASSERT_TRUE(server.Ok());
     TempDir home;
-    SessionBusHost saver(server, home, link.path, kXfceSetUp, "xfce4-screensaver");
+    SessionBusHost saver(server, home, *player, link.path, kXfceSetUp, "xfce4-screensaver");
     ASSERT_TRUE(saver.Ok()) << saver.Stderr();
     ASSERT_TRUE(saver.WaitUntilAnswered("xfce4-screensaver-command --query")) << saver.Stderr();
     ASSERT_EQ(saver.Run("xfce4-screensaver-command --activate"), 0);
@@ -413,12 +438,13 @@ TEST(XfceScreensaverHost, PreferencesListTheDesktopEntryAndPreviewTheScene)
 {
     if (const std::string why = XfceUnavailable(); !why.empty())
         GTEST_SKIP() << why;
-    const HackLink link;
+    const auto player = PlayerCopy();
+    const HackLink link(player->File("Tarnwood"));
 
     test::XvfbServer server(1024, 768, true);
     ASSERT_TRUE(server.Ok());
     TempDir home;
-    SessionBusHost preferences(server, home, link.path, kXfceSetUp, "xfce4-screensaver-preferences");
+    SessionBusHost preferences(server, home, *player, link.path, kXfceSetUp, "xfce4-screensaver-preferences");
     ASSERT_TRUE(preferences.Ok()) << preferences.Stderr();
 
     std::vector<int> players;
@@ -457,21 +483,24 @@ TEST(XSecureLockHost, ShowsTheSceneWhileLockedAndLeavesNoPlayerBehind)
     ASSERT_TRUE(server.Ok());
     TempDir home;
     ASSERT_EQ(GiveToUser(home.Path().string()), 0);
+    const auto player = PlayerCopy();
+    const std::string tarnwood = player->File("Tarnwood");
     // Xvfb's compositing overlay shows nothing of what is drawn under it.
     std::vector<std::string> command = HostCommand({"HOME=" + home.Path().string(), "DISPLAY=" + server.Display(),
                                                     "XDG_CONFIG_DIRS=" + home.Path().string(),
-                                                    "XSECURELOCK_NO_COMPOSITE=1", "XSECURELOCK_SAVER=" + kTarnwood});
+                                                    "XSECURELOCK_NO_COMPOSITE=1", "XSECURELOCK_SAVER=" + tarnwood},
+                                                   *player);
     command.push_back("xsecurelock");
     ChildProcess locker(command);
 
     EXPECT_TRUE(WaitForScene(server.Display(), locker)) << locker.Stderr();
-    const std::vector<int> players = PlayersUnder(locker.Pid());
+    const std::vector<int> players = PlayersUnder(locker.Pid(), tarnwood);
     EXPECT_EQ(players.size(), 1u) << "not one scene player under the locker";
 
     // Unlocking needs a password; a locker that is told to stop ends the same way.
     kill(locker.Pid(), SIGTERM);
     EXPECT_GE(locker.Wait(10000), 0) << "xsecurelock did not end";
-    EXPECT_TRUE(AllEnded(players)) << "a scene player was left running after xsecurelock ended";
+    EXPECT_TRUE(AllEnded(players, tarnwood)) << "a scene player was left running after xsecurelock ended";
 }
 
 }

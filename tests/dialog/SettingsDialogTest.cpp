@@ -30,6 +30,20 @@ using test::WriteFileBytes;
 
 const std::string kConfig = std::string(TARNWOOD_INSTALL_DIR) + "/config";
 const std::string kTarnwood = std::string(TARNWOOD_INSTALL_DIR) + "/Tarnwood";
+#ifdef TARNWOOD_DIALOG_BUILT
+constexpr bool kDialogBuilt = true;
+#else
+constexpr bool kDialogBuilt = false;
+#endif
+
+// Whether `program` is the built player. config starts the player beside its
+// own file as the system resolves it, so a clone reached through a symbolic
+// link names it by another path.
+bool IsThePlayer(const std::string& program)
+{
+    std::error_code ignored;
+    return std::filesystem::weakly_canonical(program, ignored) == std::filesystem::weakly_canonical(kTarnwood, ignored);
+}
 
 // A process that exists and has not ended (a zombie has ended).
 bool ProcessAlive(pid_t pid)
@@ -68,7 +82,7 @@ std::vector<Player> PlayersOf(pid_t parent)
         std::string word;
         while (std::getline(cmdline, word, '\0'))
             words.push_back(word);
-        if (words.empty() || words[0] != kTarnwood || !ProcessAlive(std::stoi(name)))
+        if (words.empty() || !IsThePlayer(words[0]) || !ProcessAlive(std::stoi(name)))
             continue;
         for (std::size_t i = 0; i + 1 < words.size(); ++i)
             if (words[i] == "--window-id")
@@ -83,9 +97,8 @@ class SettingsDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-#ifndef TARNWOOD_DIALOG_BUILT
-        GTEST_SKIP() << "config was built without its dialog (no GTK 3)";
-#endif
+        if (!kDialogBuilt)
+            GTEST_SKIP() << "config was built without its dialog (no GTK 3)";
         server = std::make_unique<test::XvfbServer>();
         ASSERT_TRUE(server->Ok());
         display = XOpenDisplay(server->Display().c_str());
@@ -174,22 +187,10 @@ protected:
         return colours.size() > 200 && blueMinusRed(2) > blueMinusRed(height * 3 / 4) + 20;
     }
 
-    std::string UserFolder() const
-    {
-        return (folder.Path() / "user").string();
-    }
-    std::string MachineFolder() const
-    {
-        return (folder.Path() / "machine").string();
-    }
-    std::string UserFile() const
-    {
-        return UserFolder() + "/velquist_Tarnwood_cfg";
-    }
-    std::string MachineFile() const
-    {
-        return MachineFolder() + "/velquist_Tarnwood_cfg";
-    }
+    std::string UserFolder() const { return (folder.Path() / "user").string(); }
+    std::string MachineFolder() const { return (folder.Path() / "machine").string(); }
+    std::string UserFile() const { return UserFolder() + "/velquist_Tarnwood_cfg"; }
+    std::string MachineFile() const { return MachineFolder() + "/velquist_Tarnwood_cfg"; }
 
     TempDir folder;
     std::unique_ptr<test::XvfbServer> server;

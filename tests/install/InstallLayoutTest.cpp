@@ -63,7 +63,7 @@ TEST(InstallLayout, EveryFileIsInPlaceAndEveryLinkReachesItsProgram)
     for (const InstalledPath& entry : kInstalledPaths) {
         SCOPED_TRACE(entry.path);
         const std::string staged = installed.Staged(entry.path);
-        struct stat st {};
+        struct stat st = {};
         ASSERT_EQ(stat(staged.c_str(), &st), 0) << "missing or a dangling link";
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ((st.st_mode & S_IXUSR) != 0, entry.executable);

@@ -71,7 +71,7 @@ TEST(PakArchiveSafety, SaveReplacesTheFileWholeKeepingItsModeAndLinks)
     ASSERT_TRUE(reloaded);
     ASSERT_EQ(reloaded->EntryCount(), 1u);
     EXPECT_EQ(reloaded->EntryName(0), "b");
-    struct stat info {};
+    struct stat info = {};
     ASSERT_EQ(stat(dir.File("real.pak").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(FilesIn(dir.Path().string()), (std::set<std::string>{"link.pak", "real.pak"}));

@@ -326,7 +326,7 @@ TEST(PakArchiveExtract, UnwritableTargetsAreReported)
     EXPECT_FALSE(one.ExtractAll("/dev/", device, warnings));
     ASSERT_EQ(device.size(), 1u);
     EXPECT_EQ(device[0], "/dev/full: not extracted: it exists and is not a regular file");
-    struct stat info {};
+    struct stat info = {};
     ASSERT_EQ(stat("/dev/full", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
 }

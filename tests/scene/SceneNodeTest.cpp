@@ -105,8 +105,8 @@ TEST_F(SceneNodeTest, ChildrenArePlacedByTransformAndTracksButNotByScale)
     root.SetPosition(1.0, 2.0, 3.0);
     root.SetScale(2.0, 3.0, 4.0);
     // The root's own track moves it 5 along X for this frame.
-    RunEndless(
-        root, [](int) { currentTrack->target->MoveBy(5.0, 0.0, 0.0); }, 0);
+    const Behaviour moveAlongX = [](int) { currentTrack->target->MoveBy(5.0, 0.0, 0.0); };
+    RunEndless(root, moveAlongX, 0);
     SceneNode* child = AddNode(root);
     RunEndless(*child, RecordStep, 1);
 
@@ -367,9 +367,9 @@ TEST_F(SceneNodeTest, CurrentNodeIsTheNodeWhoseTracksRun)
     SceneNode* a = AddNode(*root);
     SceneNode* b = AddNode(*a);
     SceneNode* c = AddNode(*root);
+    const Behaviour recordNode = [](int) { seen.push_back(currentNode); };
     for (SceneNode* node : {root.get(), a, b, c})
-        RunEndless(
-            *node, [](int) { seen.push_back(currentNode); }, 0);
+        RunEndless(*node, recordNode, 0);
     Frame(10, *root);
     EXPECT_EQ(seen, (std::vector<SceneNode*>{root.get(), a, b, c}));
     // Not restored after the children's renders.

@@ -590,8 +590,8 @@ bool Dialog::Save()
     const Settings chosen = settings;
     Settings written;
     WriteFailure failure;
-    if (ChangeSettings(
-            locations, scope, [&chosen](Settings& s) { s = chosen; }, written, failure))
+    const auto choose = [&chosen](Settings& s) { s = chosen; };
+    if (ChangeSettings(locations, scope, choose, written, failure))
         return true;
     const std::string text = DescribeWriteFailure(TargetFile(locations, scope), scope, failure);
     ShowError("C" + text.substr(1), GTK_MESSAGE_ERROR);
