@@ -57,6 +57,10 @@ cleanup() {
 trap cleanup EXIT
 
 summary=()
+print_summary() {
+  local line
+  for line in "${summary[@]}"; do echo "release-check $release: $line"; done
+}
 timed() {
   local name=$1 start=$SECONDS
   shift
@@ -64,7 +68,7 @@ timed() {
   if ! "$@" > "$work/$name.log" 2>&1; then
     tail -60 "$work/$name.log"
     summary+=("$name FAILED after $((SECONDS - start)) s")
-    printf 'release-check %s: %s\n' "$release" "${summary[@]}"
+    print_summary
     fail "$name (log: $work/$name.log)"
   fi
   tail -5 "$work/$name.log"
@@ -113,4 +117,4 @@ if [ -z "$suite_only" ]; then
   timed clean-root scripts/package-clean-root.sh "$release" "$deb" "$previous"
   mkdir -p "$cache/built/$release" && cp "$deb" "$cache/built/$release/"
 fi
-printf 'release-check %s: %s\n' "$release" "${summary[@]}"
+print_summary

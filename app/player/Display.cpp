@@ -109,7 +109,7 @@ void KeepDBusFromStartingABus()
     if (IsSet("DBUS_SESSION_BUS_ADDRESS"))
         return;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat info {};
+    struct stat info = {};
     if (runtime != nullptr && *runtime != '\0' && stat((std::string(runtime) + "/bus").c_str(), &info) == 0
         && S_ISSOCK(info.st_mode))
         return;
