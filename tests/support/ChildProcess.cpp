@@ -2,6 +2,7 @@
 
 #include "WaitUntil.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -127,15 +128,47 @@ std::string ChildProcess::Stderr() const
     return Slurp(errPath);
 }
 
+namespace {
+
+// Display numbers for the tests' own servers. Xvfb's own choice
+// (-displayfd alone) is the lowest free number, so a server a test has just
+// killed leaves its number to the next server any test starts, and a player
+// still starting for the killed one then connects to the new one. Numbers
+// spread by process and by server, each taken only when free, make that reuse
+// rare; the server itself refuses a number in use.
+int NextDisplayNumber(int attempt)
+{
+    static std::atomic<unsigned> started{0};
+    constexpr unsigned kFirst = 200;
+    constexpr unsigned kSpan = 20000;
+    const unsigned seed = static_cast<unsigned>(getpid()) * 7919u + started++ * 104729u
+        + static_cast<unsigned>(attempt) * 31u;
+    return static_cast<int>(kFirst + seed % kSpan);
+}
+
+}
+
 XvfbServer::XvfbServer(int width, int height, bool anyClient, const std::string& secondScreen, const std::string& auditLog)
+{
+    for (int attempt = 0; attempt < 20 && display.empty(); ++attempt)
+        Start(NextDisplayNumber(attempt), width, height, anyClient, secondScreen, auditLog);
+}
+
+void XvfbServer::Start(int number, int width, int height, bool anyClient, const std::string& secondScreen,
+                       const std::string& auditLog)
 {
     int fds[2];
     if (pipe(fds) != 0)
         return;
-    std::vector<std::string> words{
-        "Xvfb",      "-displayfd", std::to_string(fds[1]),
-        "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
-        "-nolisten", "tcp"};
+    std::vector<std::string> words{"Xvfb",
+                                   ":" + std::to_string(number),
+                                   "-displayfd",
+                                   std::to_string(fds[1]),
+                                   "-screen",
+                                   "0",
+                                   std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                   "-nolisten",
+                                   "tcp"};
     if (auditLog.empty())
         words.push_back("-noreset");
     else
@@ -160,13 +193,21 @@ XvfbServer::XvfbServer(int width, int height, bool anyClient, const std::string&
         _exit(127);
     }
     close(fds[1]);
-    std::string number;
+    std::string written;
     char c;
     while (read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
+        written += c;
     close(fds[0]);
-    if (!number.empty())
-        display = ":" + number;
+    if (!written.empty()) {
+        display = ":" + written;
+        return;
+    }
+    // The number was taken (or Xvfb could not start): this server has ended.
+    if (pid > 0) {
+        int st = 0;
+        waitpid(pid, &st, 0);
+    }
+    pid = -1;
 }
 
 XvfbServer::~XvfbServer()
@@ -185,6 +226,11 @@ void XvfbServer::Stop()
         int st = 0;
         waitpid(pid, &st, 0);
         pid = -1;
+        // A killed server leaves its lock and socket files behind.
+        const std::string number = display.substr(1);
+        std::error_code ignored;
+        std::filesystem::remove("/tmp/.X" + number + "-lock", ignored);
+        std::filesystem::remove("/tmp/.X11-unix/X" + number, ignored);
     }
 }
 

@@ -60,6 +60,11 @@ public:
     void Stop();
 
 private:
+    // One try at display number `number`; leaves `display` empty when the
+    // number was taken.
+    void Start(int number, int width, int height, bool anyClient, const std::string& secondScreen,
+               const std::string& auditLog);
+
     pid_t pid = -1;
     std::string display;
 };
