@@ -196,7 +196,22 @@ if command -v piuparts >/dev/null; then
   # piuparts writes the root's sources.list itself (the mirror the root came
   # from, and the repository above); with --keep-sources-list it would not.
   mirror=$(sed -n 's/^deb \([^ ]*\) .*/\1/p' "$root/etc/apt/sources.list" | head -1)
-  piuparts --basetgz="$tgz" --distribution="$release" --mirror="${mirror:-http://deb.debian.org/debian}" \
+  # piuparts' own root is the minimal one with an init system installed, as
+  # every real system has: GTK 3 brings systemd, and on Debian 13 piuparts
+  # would otherwise have to remove the protected systemd-sysv it pulled in.
+  base="$cache/$release-piuparts.tgz"
+  if [ ! -f "$base" ]; then
+    fresh=$(mktemp -d "$cache/piuparts-base.XXXXXX")
+    "$here/debian-root.sh" unpack "$release" "$fresh/root"
+    "$here/debian-root.sh" run "$fresh/root" -- sh -c \
+      'apt-get update -q && apt-get install -y -q --no-install-recommends systemd-sysv && apt-get clean' \
+      > "$work/piuparts-base.log" 2>&1 || { tail -20 "$work/piuparts-base.log"; fail "making piuparts' root"; }
+    rm -f "$fresh/root/etc/tarnwood-root-release"
+    tar -C "$fresh/root" -czf "$base.tmp" . && mv "$base.tmp" "$base"
+    "$here/debian-root.sh" remove "$fresh/root" 2>/dev/null || rm -rf --one-file-system "$fresh/root"
+    rm -rf "$fresh"
+  fi
+  piuparts --basetgz="$base" --distribution="$release" --mirror="${mirror:-http://deb.debian.org/debian}" \
     "${ignores[@]}" "${upgrade[@]}" "$deb" \
     > "$work/piuparts.log" 2>&1 || { tail -60 "$work/piuparts.log"; fail "piuparts"; }
   if [ -n "$previous" ]; then
