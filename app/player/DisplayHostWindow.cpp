@@ -1,5 +1,7 @@
 #include "app/player/DisplayHostWindow.h"
 
+#include "app/player/DisplayLossGuard.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cctype>
@@ -46,8 +48,13 @@ int EndOnConnectionLoss(::Display*)
 
 ::Display* DesktopConnection()
 {
-    if (desktopConnection == nullptr)
+    if (desktopConnection == nullptr) {
+        // The server may die while the player looks, before any surface
+        // is chosen: Xlib's own handler would print two lines of its own.
+        // A host window's connection, opened later, puts its handler in place.
+        EndOnLostDisplay();
         desktopConnection = XOpenDisplay(nullptr);
+    }
     return desktopConnection;
 }
 
@@ -56,7 +63,7 @@ int EndOnConnectionLoss(::Display*)
 std::unique_ptr<DisplayHostWindow> DisplayHostWindow::Open(unsigned long window, std::string& problem)
 {
     XSetErrorHandler(RecordXError);
-    XSetIOErrorHandler(EndOnConnectionLoss);
+    OnLostConnection(EndOnConnectionLoss);
     ::Display* x = XOpenDisplay(nullptr);
     if (x == nullptr) {
         const char* name = std::getenv("DISPLAY");

@@ -222,7 +222,13 @@ namespace tarnwood {
 void EndOnLostDisplay()
 {
     SetLostLine(connectionLossLine, "Tarnwood");
-    XSetIOErrorHandler(WriteLostLineAndEnd);
+    OnLostConnection(WriteLostLineAndEnd);
+}
+
+void OnLostConnection(int (*end)(_XDisplay*))
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    XSetIOErrorHandler(end);
 }
 
 }

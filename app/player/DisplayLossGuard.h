@@ -1,5 +1,7 @@
 #pragma once
 
+struct _XDisplay;
+
 namespace tarnwood {
 
 // Keeps a display that vanishes while SDL opens the GL surface from crashing
@@ -30,5 +32,11 @@ private:
 // display ..." instead of Xlib's report and an exit that would still call
 // into the libraries holding the dead connection.
 void EndOnLostDisplay();
+
+// Makes `end` the process's handler of a lost X connection (Xlib calls it
+// once and it must not return). A write to a server that has gone fails with
+// EPIPE from now on, instead of killing the process by SIGPIPE before Xlib
+// has seen the loss.
+void OnLostConnection(int (*end)(_XDisplay*));
 
 }

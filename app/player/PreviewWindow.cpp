@@ -1,5 +1,6 @@
 #include "app/player/PreviewWindow.h"
 
+#include "app/player/DisplayLossGuard.h"
 #include "app/player/PreviewPixels.h"
 #include "app/player/RunModeSignals.h"
 #include "platform/RegistryString.h"
@@ -154,7 +155,7 @@ void RunPreviewWindow(unsigned long paneWindow)
         return;
     xErrorSeen = false;
     XSetErrorHandler(RecordXError);
-    XSetIOErrorHandler(EndOnConnectionLoss);
+    OnLostConnection(EndOnConnectionLoss);
     PreviewPane pane(display.get(), paneWindow);
     if (pane.Open())
         pane.Run();

@@ -1,4 +1,5 @@
 #include "support/ChildProcess.h"
+#include "support/CuttingXProxy.h"
 #include "support/Picture.h"
 #include "support/StandInWindow.h"
 #include "support/TempDir.h"
@@ -21,6 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::ChildProcess;
+using test::CuttingXProxy;
 using test::Leafy;
 using test::NotBlack;
 using test::Picture;
@@ -214,6 +216,7 @@ std::string UncleanEnd(ChildProcess& player)
 // `delayMs` after the start.
 struct VanishingRun {
     std::unique_ptr<XvfbServer> ownServer;
+    std::unique_ptr<CuttingXProxy> proxy;
     std::unique_ptr<StandInWindow> window;
     std::unique_ptr<ChildProcess> player;
     std::string how;
@@ -238,8 +241,10 @@ void CheckVanishingStarts(int moments, int atOnce, const std::string& sharedDisp
             const std::string window = !run.window ? ""
                 : run.how == "--window-id"         ? run.window->HexId()
                                                    : run.window->DecimalId();
-            run.player = StartPlayer(run.ownServer ? run.ownServer->Display() : sharedDisplay, config.Path().string(),
-                                     run.how, window);
+            const std::string display = run.ownServer ? run.ownServer->Display()
+                : run.proxy                           ? run.proxy->Display()
+                                                      : sharedDisplay;
+            run.player = StartPlayer(display, config.Path().string(), run.how, window);
         }
         for (VanishingRun& run : runs) {
             std::this_thread::sleep_until(start + std::chrono::milliseconds(run.delayMs));
@@ -247,7 +252,8 @@ void CheckVanishingStarts(int moments, int atOnce, const std::string& sharedDisp
         }
         for (VanishingRun& run : runs)
             EXPECT_EQ(UncleanEnd(*run.player), "")
-                << (run.how.empty() ? "full screen" : run.how) << ", " << takenAway << " " << run.delayMs << " ms in";
+                << (run.how.empty() ? "full screen" : run.how) << ", " << takenAway << " "
+                << (run.proxy ? run.proxy->CutAfter() : run.delayMs) << (run.proxy ? "" : " ms in");
     }
 }
 
@@ -284,6 +290,28 @@ TEST(HostWindowVanishing, ServerKilledAtAnyMomentOfTheStartEndsThePlayerCleanly)
             run.delayMs = moment * 300 / kMoments;
         },
         [](VanishingRun& run) { run.ownServer->Stop(); }, "server killed");
+}
+
+// The same, with the server gone right after each of its first messages to
+// the player, whichever of the player's connections it is on (the first
+// look at the desktop, the guard's, SDL's, GL's): exact moments that a
+// killed server reaches only when the timing happens to allow.
+TEST(HostWindowVanishing, ServerGoneAfterAnyOfItsFirstMessagesEndsThePlayerCleanly)
+{
+    XvfbServer server;
+    ASSERT_TRUE(server.Ok());
+    // A full-screen start to its first frame takes about 250 messages.
+    const std::vector<int> cuts = {0,  1,  2,  3,  4,  5,  6,  7,  8,  10,  12,  14,  16,
+                                   20, 24, 28, 32, 40, 48, 64, 80, 96, 128, 160, 192, 256};
+    const int moments = static_cast<int>(cuts.size()) * 2;
+    CheckVanishingStarts(
+        moments, 4, "",
+        [&](VanishingRun& run, int moment) {
+            run.proxy = std::make_unique<CuttingXProxy>(server.Display(), cuts[static_cast<std::size_t>(moment / 2)]);
+            ASSERT_TRUE(run.proxy->Ok());
+            run.how = moment % 2 == 0 ? "" : "--root";
+        },
+        [](VanishingRun&) {}, "server gone after its message");
 }
 
 TEST_F(HostWindow, WindowThatDoesNotExistIsReportedWithExitCodeOne)
