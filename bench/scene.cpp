@@ -241,7 +241,9 @@ bool ParseOptions(int argc, char** argv, Options& options)
 std::unique_ptr<Display> OpenDisplay(bool multisample, std::function<void()> videoStarted = {}, unsigned long hostWindow = 0)
 {
     DisplayOptions options;
-    options.multisample = multisample;
+    // Measured as the user who asks for smooth edges gets them, in a host's
+    // window too.
+    options.smoothEdges = multisample ? SmoothEdges::Always : SmoothEdges::Never;
     options.hostWindow = hostWindow;
     options.videoStarted = std::move(videoStarted);
     return std::make_unique<Display>(0, 0, 0, options);

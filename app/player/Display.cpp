@@ -141,7 +141,7 @@ Display::Display(int w, int h, int d, const DisplayOptions& options)
     ChooseSize(w, h, d);
     if (options.videoStarted)
         options.videoStarted();
-    OpenVideoMode(!hostWindow && options.fullScreen, options.multisample);
+    OpenVideoMode(!hostWindow && options.fullScreen, options);
     // The host owns its window's pointer and keyboard.
     if (!hostWindow && options.fullScreen)
         SDL_ShowCursor(SDL_DISABLE);
@@ -227,8 +227,9 @@ Display::~Display()
     SDL_Quit();
 }
 
-void Display::OpenVideoMode(bool fullScreen, bool multisample)
+void Display::OpenVideoMode(bool fullScreen, const DisplayOptions& options)
 {
+    const bool multisample = options.smoothEdges != SmoothEdges::Never;
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     Uint32 flags = SDL_OPENGL | (fullScreen ? SDL_FULLSCREEN : 0);
     if (info != nullptr && info->hw_available)
@@ -275,14 +276,28 @@ void Display::OpenVideoMode(bool fullScreen, bool multisample)
             }
         }
     }
-    // A host's window has the visual the host chose, usually one without
-    // samples, so multisampling there needs a framebuffer of its own.
-    GLint sampleBuffers = 0;
-    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
-    if (multisampled && hostWindow && sampleBuffers == 0)
-        smoothed = SmoothedFrame::Make(width, height, 4);
+    if (hostWindow && multisampled && !SmoothsHostWindow(options)) {
+        glDisable(GL_MULTISAMPLE);
+    } else if (hostWindow && multisampled) {
+        // A host's window has the visual the host chose, usually one without
+        // samples, so multisampling there needs a framebuffer of its own.
+        GLint sampleBuffers = 0;
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+        if (sampleBuffers == 0)
+            smoothed = SmoothedFrame::Make(width, height, 4);
+    }
     SetGlState();
     Resize(width, height);
+}
+
+bool Display::SmoothsHostWindow(const DisplayOptions& options)
+{
+    if (options.smoothEdges != SmoothEdges::Automatic)
+        return options.smoothEdges == SmoothEdges::Always;
+    if (!options.rendererName.empty())
+        return !IsSoftwareRenderer(options.rendererName);
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    return renderer != nullptr && !IsSoftwareRenderer(reinterpret_cast<const char*>(renderer));
 }
 
 void Display::SetSurfaceAttributes()

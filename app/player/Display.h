@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/player/DisplayHostWindow.h"
+#include "app/player/SmoothEdges.h"
 #include "app/player/SmoothedFrame.h"
 #include "content/ScreenEdges.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace tarnwood {
 
@@ -16,8 +18,13 @@ struct DisplayOptions {
     // A screensaver host's X window to draw into; 0 opens the program's own
     // full-screen surface.
     unsigned long hostWindow = 0;
-    // Try the multisampled context first; off, the plain one is opened at once.
-    bool multisample = true;
+    // Never opens the plain context at once; otherwise the multisampled one
+    // is tried first, and a host's window is smoothed as SmoothEdges says.
+    SmoothEdges smoothEdges = SmoothEdges::Automatic;
+    // When not empty, the GL renderer's name that Automatic goes by instead
+    // of the driver's own GL_RENDERER: lets tests stand in a hardware
+    // renderer on a machine that has none.
+    std::string rendererName;
     // Off, the program's own surface is an ordinary window of the requested
     // size with the pointer left visible (look development). Ignored with a
     // host window.
@@ -42,9 +49,10 @@ public:
     // multisampled accelerated context first (unless the options say not to),
     // then a plain one, then a plain one of any kind (SDL's default), for
     // servers that have no visual marked slow. With a host window, draws into that window at its own
-    // size instead, with no grab and the cursor left alone; multisampled
-    // through a framebuffer of its own when the host's visual has no samples
-    // (without one where the driver has no framebuffer objects).
+    // size instead, with no grab and the cursor left alone; smoothed as the
+    // options' SmoothEdges says, through a framebuffer of its own when the
+    // host's visual has no samples (not at all where the driver has no
+    // framebuffer objects).
     // SDL's off-screen fallback is refused when no display can be reached and
     // the user chose no SDL_VIDEODRIVER.
     // On failure it prints "Video initialization failed: ..." or "Video mode
@@ -89,7 +97,9 @@ private:
     void ChooseSurface(int w, int h, int d, unsigned long hostWindowId);
     void StartVideo(bool driverChosen, const DisplayLossGuard& lossGuard);
     void ChooseSize(int w, int h, int d);
-    void OpenVideoMode(bool fullScreen, bool multisample);
+    void OpenVideoMode(bool fullScreen, const DisplayOptions& options);
+    // Whether a host's window is to be smoothed, once the context is current.
+    static bool SmoothsHostWindow(const DisplayOptions& options);
     // The colour, depth and double-buffer attributes every attempt asks for.
     void SetSurfaceAttributes();
     // Stops and starts SDL's video again, which drops every GL attribute and

@@ -111,9 +111,11 @@ void RunMainLoop(SceneRoots& roots, const Settings& settings, Display& display, 
             WaitForWork(host != nullptr ? host->Descriptor() : -1, &nextFrame);
             continue;
         }
-        nextFrame = Clock::now() + delay;
         RenderFrame(roots, SDL_GetTicks());
         display.SwapBuffers();
+        // Counted from the frame's end: a frame slower than the delay is
+        // still followed by the pause, as the hosts' own programs do.
+        nextFrame = Clock::now() + delay;
     }
 }
 

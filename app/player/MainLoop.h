@@ -21,8 +21,8 @@ bool IsEndingEvent(const SDL_Event& event, const Settings& settings, std::uint32
 // scene like Escape. In a host's window no key or mouse event ends it; the
 // scene follows the window's size, draws nothing and sleeps while the window
 // cannot be seen, and returns at once, with the roots still alive, when the
-// window is destroyed. A positive `delayMicroseconds` is the least time from
-// one frame's start to the next; waits for it end early on a stop signal.
+// window is destroyed. A positive `delayMicroseconds` is a pause after each
+// frame's swap; it ends early on a stop signal or the host window's events.
 void RunMainLoop(SceneRoots& roots, const Settings& settings, Display& display, long delayMicroseconds = 0);
 
 // The scene's ending: kills both roots. The frames after it let the kill

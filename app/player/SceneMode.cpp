@@ -53,7 +53,7 @@ int RunSceneMode(const std::vector<std::string>& words, const std::string& name)
         return 0;
     DisplayOptions displayOptions;
     displayOptions.hostWindow = hostWindow;
-    displayOptions.multisample = options.multisample;
+    displayOptions.smoothEdges = options.smoothEdges;
     // The archives are read and their images decoded while the GL surface opens.
     displayOptions.videoStarted = [&settings] {
         ResourceManager::Instance().ReadAhead(SceneArchives(settings->Overlays()));

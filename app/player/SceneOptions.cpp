@@ -54,8 +54,15 @@ bool ParseSceneOptions(const std::vector<std::string>& words, SceneOptions& opti
         return true;
     };
     const auto noMultisample = [&options](const std::string&, std::string&) {
-        options.multisample = false;
+        options.smoothEdges = SmoothEdges::Never;
         return true;
+    };
+    const auto smoothEdges = [&options](const std::string& text, std::string& refused) {
+        const std::optional<SmoothEdges> chosen = ParseSmoothEdges(text);
+        if (!chosen)
+            refused = "'" + text + "' is not a choice of smooth edges; give automatic, always or never.";
+        options.smoothEdges = chosen.value_or(options.smoothEdges);
+        return chosen.has_value();
     };
     const auto help = [&options](const std::string&, std::string&) { return options.help = true; };
     const auto version = [&options](const std::string&, std::string&) { return options.version = true; };
@@ -65,6 +72,7 @@ bool ParseSceneOptions(const std::vector<std::string>& words, SceneOptions& opti
         {{"--fps"}, OptionValue::None, fps},
         NumberOption("--delay", 0, 10'000'000, NotADelay, [&options](long delay) { options.delayMicroseconds = delay; }),
         {{"--set"}, OptionValue::Required, set},
+        {{"--smooth-edges"}, OptionValue::Required, smoothEdges},
         {{"--no-multisample"}, OptionValue::None, noMultisample},
         {{"--help"}, OptionValue::Ignored, help},
         {{"--version"}, OptionValue::Ignored, version},
@@ -130,13 +138,16 @@ void PrintSceneUsage(std::ostream& out, const std::string& name)
            "  --window-id ID      draw into the existing X window ID (decimal or 0x hex)\n"
            "  --root              draw into $XSCREENSAVER_WINDOW, or else the root window\n"
            "  --fps               show the frame rate (as showFrameRate=on)\n"
-           "  --delay MICROSECONDS  least time from one frame's start to the next (default\n"
-           "                      30000 in a host's window, else 0)\n"
+           "  --delay MICROSECONDS  pause after each frame (default 30000 in a host's\n"
+           "                      window, else 0)\n"
            "  --set NAME=VALUE    change a setting for this run only (names and values as in\n"
            "                      "
         << config
         << " --help); may be given more than once\n"
-           "  --no-multisample    skip multisampling (faster on machines without a GPU)\n"
+           "  --smooth-edges WHEN  smooth edges by multisampling: automatic (the default:\n"
+           "                      always full screen, in a host's window only where a GPU\n"
+           "                      draws), always or never\n"
+           "  --no-multisample    the same as --smooth-edges never\n"
            "  --help              show this help\n"
            "  --version           show the version\n"
            "\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/player/SmoothEdges.h"
 #include "app/settings/Settings.h"
 
 #include <optional>
@@ -19,13 +20,13 @@ struct SceneOptions {
     std::optional<unsigned long> windowId;
     // --root / -root: XSCREENSAVER_WINDOW when set, else the root window.
     bool root = false;
-    // --delay: least time from the start of one frame to the start of the
-    // next; unset, FrameDelay decides.
+    // --delay: the pause after each frame, in microseconds; unset,
+    // FrameDelay decides.
     std::optional<long> delayMicroseconds;
     // NAME=VALUE assignments from --set and --fps, in command-line order.
     std::vector<std::string> assignments;
-    // --no-multisample: open the plain context at once.
-    bool multisample = true;
+    // --smooth-edges automatic|always|never; --no-multisample is never.
+    SmoothEdges smoothEdges = SmoothEdges::Automatic;
     bool help = false;
     bool version = false;
 };
@@ -59,16 +60,18 @@ Settings ApplySceneOptions(Settings fileSettings, const SceneOptions& options);
 bool ChooseHostWindow(const SceneOptions& options, const char* environmentWindow, unsigned long (*rootWindow)(),
                       unsigned long& window, std::string& problem);
 
-// Least time between frame starts in a host's window when --delay is not
-// given. A host runs the saver for hours with nobody watching, on machines
-// whose driver may not wait for vertical blank; about 33 frames a second
-// keeps the slow motion smooth and, measured with llvmpipe, costs a fraction
-// of drawing flat out. The hosts' own GL programs pace themselves alike.
+// The pause after each frame in a host's window when --delay is not given,
+// as the hosts' own GL programs pause after theirs. A host runs the saver
+// for hours with nobody watching, on machines whose driver may not wait for
+// vertical blank; on a fast renderer this gives about 30 frames a second,
+// and on a slow one (software rendering, where a frame takes longer than
+// the pause) it still leaves the processor idle for a part of every frame
+// instead of drawing flat out.
 inline constexpr long kHostedFrameDelayMicroseconds = 30000;
 
-// The least time between frame starts for this run: --delay when given,
-// else kHostedFrameDelayMicroseconds in a host's window (`hosted`) and 0
-// (as fast as the buffer swap allows) on the program's own surface.
+// The pause after each frame for this run: --delay when given, else
+// kHostedFrameDelayMicroseconds in a host's window (`hosted`) and 0 (as fast
+// as the buffer swap allows) on the program's own surface.
 long FrameDelay(const SceneOptions& options, bool hosted);
 
 // The text of --help for the player started as `name`: the installed name

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace tarnwood {
 namespace {
@@ -136,7 +137,9 @@ TEST_F(DisplayOnScreen, EverySurfaceOpensAtItsSizeAndDraws)
         SCOPED_TRACE(c.name);
         DisplayOptions options;
         options.fullScreen = c.fullScreen;
-        options.multisample = c.multisample;
+        // Automatic: the program's own surface asks for samples whatever
+        // the renderer.
+        options.smoothEdges = c.multisample ? SmoothEdges::Automatic : SmoothEdges::Never;
         {
             Display display(c.width, c.height, c.width != 0 ? 32 : 0, options);
             const int width = c.width != 0 ? c.width : 1024;
@@ -172,21 +175,37 @@ TEST_F(DisplayOnScreen, EverySurfaceOpensAtItsSizeAndDraws)
 
 // A host's window has the visual the host chose, without samples; smooth
 // edges there come from a framebuffer of the player's own, resolved into the
-// window at each swap. Off, the window's own buffer is drawn into directly.
-TEST_F(DisplayOnScreen, HostWindowIsSmoothedThroughAFramebufferOfItsOwnWhenAskedTo)
+// window at each swap: asked for, or by default where a GPU draws. Otherwise
+// the window's own buffer is drawn into directly. The hardware renderer is
+// the seam's name; the software one is this machine's own.
+TEST_F(DisplayOnScreen, HostWindowIsSmoothedWhenAskedToOrByDefaultWhereAGpuDraws)
 {
-    for (const bool multisample : {true, false}) {
-        SCOPED_TRACE(multisample ? "multisample" : "no multisample");
+    struct Case {
+        const char* name;
+        SmoothEdges smoothEdges;
+        const char* rendererName;
+        bool smoothed;
+    };
+    const Case cases[] = {
+        {"automatic, this machine's software renderer", SmoothEdges::Automatic, "", false},
+        {"automatic, a GPU", SmoothEdges::Automatic, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", true},
+        {"always, this machine's software renderer", SmoothEdges::Always, "", true},
+        {"never, a GPU", SmoothEdges::Never, "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         test::StandInWindow window(server.Display(), 160, 120);
         ASSERT_TRUE(window.Ok());
         DisplayOptions options;
         options.hostWindow = std::stoul(window.DecimalId());
-        options.multisample = multisample;
+        options.smoothEdges = c.smoothEdges;
+        options.rendererName = c.rendererName;
         {
             Display display(0, 0, 0, options);
+            ASSERT_TRUE(IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
             GLint sampleBuffers = -1;
             glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
-            EXPECT_EQ(sampleBuffers, multisample ? 1 : 0);
+            EXPECT_EQ(sampleBuffers, c.smoothed ? 1 : 0);
             // A white triangle with a long slanted edge on black, drawn flat.
             glDisable(GL_TEXTURE_2D);
             glDisable(GL_DEPTH_TEST);
@@ -209,7 +228,7 @@ TEST_F(DisplayOnScreen, HostWindowIsSmoothedThroughAFramebufferOfItsOwnWhenAsked
             const double grey = shown.Share(0.0, 0.0, 1.0, 1.0,
                                             [](int r, int g, int b) { return r == g && g == b && r > 20 && r < 235; });
             EXPECT_GT(shown.Share(0.0, 0.0, 1.0, 1.0, test::White), 0.3);
-            if (multisample)
+            if (c.smoothed)
                 EXPECT_GT(grey, 0.01);
             else
                 EXPECT_EQ(grey, 0.0);
@@ -217,6 +236,29 @@ TEST_F(DisplayOnScreen, HostWindowIsSmoothedThroughAFramebufferOfItsOwnWhenAsked
         for (const char* variable : {"SDL_WINDOWID", "SDL_VIDEO_FOREIGN_WINDOW_OPENGL", "SDL12COMPAT_OPENGL_SCALING"})
             unsetenv(variable);
     }
+}
+
+// Mesa's software rasterisers and the other systems' are told from GPUs by
+// the renderer's name, whatever its case and version text.
+TEST(SmoothEdges, SoftwareRenderersAreToldByName)
+{
+    const std::pair<const char*, bool> names[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"llvmpipe (LLVM 19.1.7, 128 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa X11 swrast", true},
+        {"zink Vulkan 1.3(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", true},
+        {"GDI Generic", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"SVGA3D; build: RELEASE;  LLVM;", false},
+        {"virgl (Intel(R) UHD Graphics 620)", false},
+        {"", false},
+    };
+    for (const auto& [name, software] : names)
+        EXPECT_EQ(IsSoftwareRenderer(name), software) << name;
 }
 
 TEST_F(DisplayOnScreen, VideoInitialisationFailurePrintsTheMessageAndExitsWithOne)

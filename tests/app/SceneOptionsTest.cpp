@@ -23,14 +23,20 @@ TEST(SceneOptions, ReadsHostAndUserOptionsInAnyOrderAndLeavesOtherWordsAlone)
     EXPECT_TRUE(options.root);
     ASSERT_TRUE(options.windowId.has_value());
     EXPECT_EQ(*options.windowId, 0x1c00007UL);
-    EXPECT_FALSE(options.multisample);
+    EXPECT_EQ(options.smoothEdges, SmoothEdges::Never);
     EXPECT_EQ(options.assignments, Words({"showClock=off", "showFrameRate=on", "calendarRus=on"}));
     EXPECT_FALSE(options.help);
 
     SceneOptions none;
     ASSERT_TRUE(ParseSceneOptions({}, none, problem));
     EXPECT_FALSE(none.delayMicroseconds.has_value());
-    EXPECT_TRUE(none.multisample);
+    EXPECT_EQ(none.smoothEdges, SmoothEdges::Automatic);
+
+    for (const char* when : {"automatic", "always", "never"}) {
+        SceneOptions chosen;
+        ASSERT_TRUE(ParseSceneOptions(Words({"--no-multisample", "--smooth-edges", when}), chosen, problem)) << problem;
+        EXPECT_EQ(chosen.smoothEdges, ParseSmoothEdges(when)) << when;
+    }
     EXPECT_FALSE(none.windowId.has_value());
 }
 
@@ -55,6 +61,8 @@ TEST(SceneOptions, RefusesUnknownOptionsAndBadValuesWithOneLine)
         {Words({"--set", "displayMode=7x7"}), "'7x7' is not a display mode"},
         {Words({"--set"}), "--set needs a value"},
         {Words({"--fps=on"}), "--fps takes no value"},
+        {Words({"--smooth-edges", "Always"}), "'Always' is not a choice of smooth edges"},
+        {Words({"--smooth-edges"}), "--smooth-edges needs a value"},
     };
     for (const Case& c : cases) {
         SceneOptions options;
