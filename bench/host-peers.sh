@@ -93,9 +93,10 @@ done
 # min and median of column $3 for mode $1 and program $2
 stats() {
   awk -v m="$1" -v p="$2" -v k="$3" '$1 == m && $2 == p {print $k}' "$work/results" | sort -g |
-    awk '{v[NR] = $1} END {printf "%s %s", v[1], v[int((NR + 1) / 2)]}'
+    awk '{v[NR] = $1} END {m = (NR + 1) / 2; printf "%s %.2f", v[1], (v[int(m)] + v[int(m + 0.5)]) / 2}'
 }
-median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+# the median of the numbers on stdin: the middle one, or the mean of the two
+median() { sort -g | awk '{v[NR] = $1} END {m = (NR + 1) / 2; print (v[int(m)] + v[int(m + 0.5)]) / 2}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 
 for mode in defaults flat-out; do
