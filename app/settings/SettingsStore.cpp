@@ -1,6 +1,7 @@
 #include "app/settings/SettingsStore.h"
 
 #include "platform/AppDataFolder.h"
+#include "platform/PathText.h"
 #include "platform/RegularFile.h"
 
 #include <cerrno>

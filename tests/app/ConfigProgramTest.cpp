@@ -1,6 +1,7 @@
 #include "tools/config/ConfigProgram.h"
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsWriter.h"
+#include "platform/PathText.h"
 
 #include "support/ChildProcess.h"
 #include "support/OtherUserCopy.h"
