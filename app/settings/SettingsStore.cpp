@@ -12,8 +12,7 @@ namespace tarnwood {
 
 SettingsLocations SettingsLocations::ForThisUser()
 {
-    // Only a write creates the machine-wide folder, never a look at it.
-    return {UserSettingsFilePath(), MachineAppDataFolderPath() + "/" + kSettingsFileName};
+    return {UserSettingsFilePath(), MachineSettingsFilePath()};
 }
 
 const std::string& TargetFile(const SettingsLocations& locations, SettingsScope scope)

@@ -40,9 +40,9 @@ bool MakeFolder(const std::string& folder, WriteFailure& failure)
 std::string EncodeSettings(const Settings& settings)
 {
     std::string bytes;
-    AppendI32LE(bytes, 1);
-    AppendI32LE(bytes, 0);
-    AppendI32LE(bytes, 0);
+    AppendI32LE(bytes, kSettingsLayoutMarker);
+    for (int text = 0; text < kSettingsReservedTexts; ++text)
+        AppendI32LE(bytes, 0);
     // The reserved number stays 0.
     std::uint8_t fixedPart[kSettingsFixedPartSize] = {};
     for (const SettingField& setting : kSettingFields)
