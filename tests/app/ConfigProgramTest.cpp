@@ -422,7 +422,7 @@ TEST(ConfigProgram, FailedReplaceLeavesNoTemporaryFile)
 
     WriteFailure failure;
     EXPECT_FALSE(WriteSettingsFile(locations.user, Settings(), failure));
-    const std::string text = DescribeWriteFailure(locations.user, SettingsScope::User, failure);
+    const std::string text = DescribeWriteFailure(locations.user, SettingsScope::User, failure, "config");
     EXPECT_NE(text.find("could not put the new file in place of"), std::string::npos) << text;
     EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"velquist_Tarnwood_cfg"});
 
