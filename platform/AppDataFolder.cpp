@@ -3,7 +3,6 @@
 #include "platform/RegistryString.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -34,14 +33,6 @@ std::string HomeFolder()
 std::string MachineAppDataFolderPath()
 {
     return WithoutTrailingSlashes(FirstConfigDirectory());
-}
-
-std::string MachineAppDataFolder()
-{
-    std::string folder = MachineAppDataFolderPath();
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return folder;
 }
 
 std::string UserAppDataFolder()

@@ -5,12 +5,8 @@
 namespace tarnwood {
 
 // The machine-wide application-data folder: the first directory of
-// $XDG_CONFIG_DIRS (default /etc/xdg). Created when missing; a failure to
-// create it is ignored (opening files in it then fails as usual). No trailing '/'.
-std::string MachineAppDataFolder();
-
-// The same folder as MachineAppDataFolder, without creating it: for programs
-// that only write there on request.
+// $XDG_CONFIG_DIRS (default /etc/xdg). Never created here: only writers
+// create it, so that looking leaves no trace. No trailing '/'.
 std::string MachineAppDataFolderPath();
 
 // The current user's application-data folder: $XDG_CONFIG_HOME when it is an

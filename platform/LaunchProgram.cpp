@@ -1,5 +1,6 @@
 #include "platform/LaunchProgram.h"
 
+#include "platform/PathText.h"
 #include "platform/RegistryString.h"
 
 #include <cerrno>
@@ -75,10 +76,7 @@ bool LaunchProgram(const std::string& fileName, bool wait, int* error, void (*st
 
 bool StartProgram(const std::string& path, bool wait, int* error, void (*started)(pid_t), int* waitStatus)
 {
-    const std::string::size_type slash = path.rfind('/');
-    const std::string workDir = slash == std::string::npos ? path
-        : slash == 0                                       ? std::string(1, '/')
-                                                           : path.substr(0, slash);
+    const std::string workDir = FolderOf(path);
     std::string programName = path;
     char* const argv[] = {programName.data(), nullptr};
 

@@ -1,5 +1,6 @@
 #include "platform/RegistryString.h"
 
+#include "platform/PathText.h"
 #include "platform/RegularFile.h"
 
 #include <atomic>
@@ -17,16 +18,8 @@ std::vector<std::string> ConfigDirectories()
 {
     const char* env = std::getenv("XDG_CONFIG_DIRS");
     std::string dirs = (env != nullptr && *env != '\0') ? env : "/etc/xdg";
-    std::vector<std::string> result;
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        std::size_t colon = dirs.find(':', start);
-        if (colon == std::string::npos)
-            colon = dirs.size();
-        if (colon > start)
-            result.push_back(dirs.substr(start, colon - start));
-        start = colon + 1;
-    }
+    std::vector<std::string> result = SplitText(dirs, ':');
+    std::erase(result, std::string());
     if (result.empty())
         result.push_back("/etc/xdg");
     return result;
@@ -45,15 +38,7 @@ std::string Trim(const std::string& s)
 // "Software\Velquist\Tarnwood\Settings" -> file "Velquist/Tarnwood.conf", section "Settings".
 bool SplitKey(const std::string& subKey, std::string& file, std::string& section)
 {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= subKey.size()) {
-        std::size_t sep = subKey.find('\\', start);
-        if (sep == std::string::npos)
-            sep = subKey.size();
-        parts.push_back(subKey.substr(start, sep - start));
-        start = sep + 1;
-    }
+    const std::vector<std::string> parts = SplitText(subKey, '\\');
     if (parts.size() < 4 || parts[1].empty() || parts[2].empty())
         return false;
     file = parts[1] + "/" + parts[2] + ".conf";
@@ -86,7 +71,7 @@ std::string ExecutableDirectory()
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec)
         return {};
-    return exe.parent_path().string();
+    return FolderOf(exe.string());
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "proctex/ProceduralTextureManager.h"
 #include "resources/LittleEndian.h"
+#include "resources/ModelFormat.h"
 #include "resources/ResourceManager.h"
 #include "resources/TransparentList.h"
 
@@ -10,13 +11,6 @@
 namespace tarnwood {
 
 namespace {
-
-// Bytes of a record besides its name and arrays: L, reserved block,
-// material, T and the reserved byte.
-constexpr std::uint64_t recordFixedBytes = 4 + 80 + MeshMaterial::byteSize + 4 + 1;
-constexpr std::uint64_t bytesPerTriangle = 72 + 72 + 48;
-constexpr std::uint64_t materialOffset = 4 + 80;
-constexpr std::uint64_t triangleCountOffset = materialOffset + MeshMaterial::byteSize;
 
 // Lights the implementation has; asking about a light beyond them is an
 // OpenGL error, so those read as disabled without a query.
@@ -54,26 +48,26 @@ bool Mesh::Parse(const std::uint8_t*& cursor, const std::uint8_t* end, const std
     if (available < 4)
         return false;
     const std::int32_t nameLength = ReadI32LE(cursor);
-    if (nameLength < 1 || recordFixedBytes + static_cast<std::uint64_t>(nameLength) > available)
+    if (nameLength < 1 || kModelRecordFixedBytes + static_cast<std::uint64_t>(nameLength) > available)
         return false;
     const std::uint8_t* name = cursor + 4;
     const void* nul = std::memchr(name, 0, static_cast<std::size_t>(nameLength));
     if (nul == nullptr)
         return false;
-    const std::int32_t triangles = ReadI32LE(cursor + triangleCountOffset + nameLength);
+    const std::int32_t triangles = ReadI32LE(cursor + kModelTriangleCountOffset + nameLength);
     if (triangles < 0)
         return false;
-    const std::uint64_t recordBytes = recordFixedBytes + static_cast<std::uint64_t>(nameLength)
-        + bytesPerTriangle * static_cast<std::uint64_t>(triangles);
+    const std::uint64_t recordBytes = kModelRecordFixedBytes + static_cast<std::uint64_t>(nameLength)
+        + kModelBytesPerTriangle * static_cast<std::uint64_t>(triangles);
     if (recordBytes > available)
         return false;
 
     const std::string textureName(reinterpret_cast<const char*>(name), static_cast<const std::uint8_t*>(nul) - name);
-    material = cursor + materialOffset + nameLength;
+    material = cursor + kModelMaterialOffset + nameLength;
     triangleCount = triangles;
-    positions = cursor + recordFixedBytes + nameLength;
-    normals = positions + 72 * static_cast<std::uint64_t>(triangles);
-    texCoords = normals + 72 * static_cast<std::uint64_t>(triangles);
+    positions = cursor + kModelRecordFixedBytes + nameLength;
+    normals = positions + kModelPositionBytesPerTriangle * static_cast<std::uint64_t>(triangles);
+    texCoords = normals + kModelNormalBytesPerTriangle * static_cast<std::uint64_t>(triangles);
     if (textureName.size() >= 2 && textureName[1] == '#') {
         texture = ProceduralTextureManager::Instance().Acquire(textureName);
         releaseKey = textureName;

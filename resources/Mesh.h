@@ -12,12 +12,7 @@ namespace tarnwood {
 // One drawable triangle list of a model entry, with its material and texture.
 // The vertex arrays and the material point into the archive's entry bytes,
 // which the archive keeps alive while the owning node holds its reference.
-//
-// Mesh record layout (little-endian, unaligned), L the name length and T the
-// triangle count: int32 L, L bytes of texture name ended by a NUL inside
-// them, 80 reserved bytes, 60-byte material, int32 T, 1 reserved byte, then
-// 72*T bytes of positions, 72*T of normals and 48*T of texture coordinates,
-// all doubles; 149 + L + 192*T bytes in all.
+// The record's layout is in ModelFormat.h.
 class Mesh {
 public:
     Mesh();

@@ -1,15 +1,10 @@
 #include "resources/ModelLoading.h"
 
 #include "resources/LittleEndian.h"
+#include "resources/ModelFormat.h"
 #include "resources/ResourceManager.h"
 
 namespace tarnwood {
-
-namespace {
-
-constexpr std::uint8_t reservedHeaderMarker = 255;
-
-}
 
 int LoadModelMeshes(const std::string& archive, const std::string& entry, std::vector<std::unique_ptr<Mesh>>& meshes)
 {
@@ -19,7 +14,7 @@ int LoadModelMeshes(const std::string& archive, const std::string& entry, std::v
     const std::uint8_t* cursor = model.bytes;
     const std::uint8_t* const end = model.bytes + model.size;
     const std::uint8_t marker = *cursor++;
-    if (marker == reservedHeaderMarker) {
+    if (marker == kModelReservedHeaderMarker) {
         if (end - cursor < 4)
             return 0;
         cursor += 4;

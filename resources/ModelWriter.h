@@ -27,11 +27,7 @@ using ModelSource = std::vector<ModelMeshSource>;
 
 // Builds the bytes of a model entry, ready for PakArchive::AddEntry.
 //
-// Entry layout (little-endian, no padding): uint8 marker, 4 reserved bytes
-// only when the marker is 255, int32 mesh count, then per mesh: int32 L,
-// L bytes of texture name ending in NUL, 80 reserved bytes, the 60-byte
-// material, int32 triangle count T, 1 reserved byte, 72*T bytes of positions,
-// 72*T of normals, 48*T of texture coordinates (all 64-bit doubles).
+// The entry's layout is in ModelFormat.h.
 class ModelWriter {
 public:
     // Fills `bytes` with the entry holding `meshes` in order. Fails, leaving

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "resources/DecodedImageCache.h"
+#include "resources/PakFileFormat.h"
 
 #include <GL/gl.h>
 #include <cstdint>
@@ -10,25 +11,9 @@
 
 namespace tarnwood {
 
-// One entry held in memory: a block allocated for this entry alone, exactly
-// `size` bytes long. A zero-size entry still has a (non-null) block.
-struct PakEntry {
-    std::unique_ptr<std::uint8_t[]> bytes;
-    std::uint32_t size = 0;
-};
-
-// A borrowed view of an entry's bytes; `bytes` is null when there is no entry.
-struct PakEntryView {
-    const std::uint8_t* bytes = nullptr;
-    std::uint32_t size = 0;
-};
-
 // One archive file held whole in memory: named byte blocks in archive order,
 // plus an OpenGL texture per image entry shared through a per-entry count.
-//
-// File layout (little-endian, nothing before or between):
-//   int32 entry count (0 or less: no entries), then per entry
-//   uint8 name length N (0..127), N name bytes (no NUL), uint32 size S, S bytes.
+// The file's layout is in PakFileFormat.h.
 //
 // The archive owns every entry's bytes; meshes and other readers keep raw
 // pointers into them, so it must outlive them. Textures are deleted only by
@@ -36,7 +21,7 @@ struct PakEntryView {
 class PakArchive {
 public:
     // Longest entry name the format can hold, in bytes.
-    static constexpr std::size_t maxNameLength = 127;
+    static constexpr std::size_t maxNameLength = kPakMaxNameLength;
 
     // An empty archive, for building one with AddEntry / AddFile and Save.
     PakArchive();
@@ -121,8 +106,8 @@ public:
     bool AddEntry(const std::string& name, const void* block, std::int32_t length, std::string& problem);
 
     // Read-only inspection, by index in archive order.
-    std::size_t EntryCount() const { return names.size(); }
-    const std::string& EntryName(std::size_t index) const { return names[index]; }
+    std::size_t EntryCount() const { return entries.size(); }
+    const std::string& EntryName(std::size_t index) const { return entries[index].name; }
     PakEntryView EntryAt(std::size_t index) const;
     // Outstanding GetTexture uses of the first entry named `name` (0 if none).
     int TextureUses(const std::string& name) const;
@@ -133,14 +118,22 @@ public:
     static bool CheckName(const std::string& name, std::string& problem);
 
 private:
-    int FindIndex(const std::string& name) const;
-    void Append(std::string name, PakEntry entry);
+    // One entry with its texture: 0 until GetTexture creates it, deleted
+    // when the last of its counted uses is given back.
+    struct Entry {
+        std::string name;
+        PakEntry data;
+        GLuint texture = 0;
+        std::int32_t textureUses = 0;
+    };
 
-    // Parallel lists: index i of each belongs to entry i.
-    std::vector<GLuint> textures;
-    std::vector<std::int32_t> textureCounts;
-    std::vector<PakEntry> entries;
-    std::vector<std::string> names;
+    int FindIndex(const std::string& name) const;
+    void Append(std::string name, PakEntry data);
+    // Every entry in archive order, as the format's writer and the
+    // extraction take them.
+    std::vector<PakEntryRef> EntryRefs() const;
+
+    std::vector<Entry> entries;
 
     DecodedImageCache decoded;
     // Pixels from DecodeImagesAhead, by entry index, until GetTexture takes them.

@@ -9,9 +9,6 @@
 
 namespace tarnwood {
 
-// The height of the preview picture; its width is kPreviewPictureWidth.
-inline constexpr int kPreviewPictureHeight = 112;
-
 // Makes the preview picture from a rendered frame of width x height RGB
 // pixels (rows bottom to top, as glReadPixels delivers them): the whole frame
 // shrunk by area averaging to kPreviewPictureWidth x kPreviewPictureHeight,

@@ -6,8 +6,10 @@
 
 namespace tarnwood {
 
-// The width of the host's preview pane for which the preview picture is made.
+// The preview picture's size: the width of the host's preview pane for
+// which it is made, and its height.
 inline constexpr int kPreviewPictureWidth = 152;
+inline constexpr int kPreviewPictureHeight = 112;
 
 // What the preview pane shows, as paneWidth x paneHeight colours 0x00RRGGBB,
 // row by row from the top. A pane exactly kPreviewPictureWidth wide shows the

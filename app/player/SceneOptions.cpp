@@ -23,6 +23,10 @@ std::optional<unsigned long> ParseWindowId(const std::string& text)
 
 namespace {
 
+// The settings program beside the player in the install directory. A refused
+// --set names it: how the player itself was invoked is not known there.
+constexpr const char* kConfigBesideThePlayer = "config";
+
 std::string NotADelay(const std::string&, const std::string& value)
 {
     return "'" + value + "' is not a delay; give microseconds from 0 to 10000000.";
@@ -46,7 +50,7 @@ bool ParseSceneOptions(const std::vector<std::string>& words, SceneOptions& opti
     const auto set = [&options](const std::string& assignment, std::string& refused) {
         Settings check;
         std::string why;
-        if (!ApplySettingAssignment(assignment, check, why)) {
+        if (!ApplySettingAssignment(assignment, check, why, kConfigBesideThePlayer)) {
             refused = why;
             return false;
         }
@@ -91,7 +95,7 @@ Settings ApplySceneOptions(Settings fileSettings, const SceneOptions& options)
 {
     for (const std::string& assignment : options.assignments) {
         std::string ignored;
-        ApplySettingAssignment(assignment, fileSettings, ignored);
+        ApplySettingAssignment(assignment, fileSettings, ignored, kConfigBesideThePlayer);
     }
     return fileSettings;
 }
@@ -130,7 +134,7 @@ long FrameDelay(const SceneOptions& options, bool hosted)
 
 void PrintSceneUsage(std::ostream& out, const std::string& name)
 {
-    const std::string config = name == "Tarnwood" ? "config" : "tarnwood-config";
+    const std::string config = name == "Tarnwood" ? kConfigBesideThePlayer : "tarnwood-config";
     out << "Usage: " << name
         << " [OPTION...]\n"
            "Shows the tree scene full screen until Escape, or in a screensaver host's window.\n"

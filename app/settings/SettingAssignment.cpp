@@ -58,14 +58,14 @@ std::optional<std::int32_t> ParseValue(SettingKind kind, const std::string& text
 }
 
 // Why `text` is refused for `setting`, in one line.
-std::string RefusedValue(const SettingField& setting, const std::string& text)
+std::string RefusedValue(const SettingField& setting, const std::string& text, const std::string& configName)
 {
     switch (setting.kind) {
     case SettingKind::Flag:
         return "'" + text + "' is not a value for " + setting.name + "; use on or off.";
     case SettingKind::DisplayMode:
         return "'" + text + "' is not a display mode; use 0 to " + std::to_string(kVideoModeCount - 1)
-            + ", desktop, or a size from the table (see config --help).";
+            + ", desktop, or a size from the table (see " + configName + " --help).";
     }
     return {};
 }
@@ -84,7 +84,8 @@ std::string AssignedText(const SettingField& setting, std::int32_t value)
 
 }
 
-bool ApplySettingAssignment(const std::string& assignment, Settings& settings, std::string& problem)
+bool ApplySettingAssignment(const std::string& assignment, Settings& settings, std::string& problem,
+                            const std::string& configName)
 {
     const std::string::size_type equals = assignment.find('=');
     if (equals == std::string::npos) {
@@ -95,12 +96,12 @@ bool ApplySettingAssignment(const std::string& assignment, Settings& settings, s
     const std::string text = assignment.substr(equals + 1);
     const SettingField* setting = FindSetting(name);
     if (setting == nullptr) {
-        problem = "there is no setting called '" + name + "' (names are case-sensitive; see config --help).";
+        problem = "there is no setting called '" + name + "' (names are case-sensitive; see " + configName + " --help).";
         return false;
     }
     const std::optional<std::int32_t> value = ParseValue(setting->kind, text);
     if (!value) {
-        problem = RefusedValue(*setting, text);
+        problem = RefusedValue(*setting, text, configName);
         return false;
     }
     setting->Set(settings, *value);

@@ -58,10 +58,11 @@ bool SkipText(std::istream& in)
 Settings::Settings(std::istream& in)
 {
     std::int32_t marker = 0;
-    if (!ReadInt32(in, marker) || marker != 1)
+    if (!ReadInt32(in, marker) || marker != kSettingsLayoutMarker)
         return;
-    if (!SkipText(in) || !SkipText(in))
-        return;
+    for (int text = 0; text < kSettingsReservedTexts; ++text)
+        if (!SkipText(in))
+            return;
     // A file that ends inside the fixed part keeps the defaults of the
     // settings whose bytes are not all there.
     std::uint8_t fixedPart[kSettingsFixedPartSize] = {};
@@ -81,7 +82,8 @@ const VideoMode& Settings::Mode() const
 
 std::string MachineSettingsFilePath()
 {
-    return MachineAppDataFolder() + "/" + kSettingsFileName;
+    // Only a write creates the machine-wide folder, never a look at it.
+    return MachineAppDataFolderPath() + "/" + kSettingsFileName;
 }
 
 std::string UserSettingsFilePath()

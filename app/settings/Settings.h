@@ -65,7 +65,7 @@ private:
 inline constexpr const char* kSettingsFileName = "velquist_Tarnwood_cfg";
 
 // The settings file in the machine-wide application-data folder, which
-// applies to every user who has no file of their own.
+// applies to every user who has no file of their own. Creates nothing.
 std::string MachineSettingsFilePath();
 
 // The current user's own settings file in their application-data folder;

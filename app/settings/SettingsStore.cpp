@@ -1,6 +1,7 @@
 #include "app/settings/SettingsStore.h"
 
 #include "platform/AppDataFolder.h"
+#include "platform/PathText.h"
 #include "platform/RegularFile.h"
 
 #include <cerrno>
@@ -11,8 +12,7 @@ namespace tarnwood {
 
 SettingsLocations SettingsLocations::ForThisUser()
 {
-    // Only a write creates the machine-wide folder, never a look at it.
-    return {UserSettingsFilePath(), MachineAppDataFolderPath() + "/" + kSettingsFileName};
+    return {UserSettingsFilePath(), MachineSettingsFilePath()};
 }
 
 const std::string& TargetFile(const SettingsLocations& locations, SettingsScope scope)
@@ -91,7 +91,8 @@ bool MachineSettingsWritable(const SettingsLocations& locations)
     return access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-std::string DescribeWriteFailure(const std::string& path, SettingsScope scope, const WriteFailure& failure)
+std::string DescribeWriteFailure(const std::string& path, SettingsScope scope, const WriteFailure& failure,
+                                 const std::string& configName)
 {
     const std::string folder = FolderOf(path);
     if (!failure.unreadFile.empty())
@@ -107,7 +108,9 @@ std::string DescribeWriteFailure(const std::string& path, SettingsScope scope, c
         if (scope == SettingsScope::Machine)
             text += "The machine-wide settings, for every user without settings of their own, are kept in " + folder
                 + " (the first folder of $XDG_CONFIG_DIRS, /etc/xdg by default), which only an "
-                  "administrator may change. Run config --system as an administrator (for example with sudo), "
+                  "administrator may change. Run "
+                + configName
+                + " --system as an administrator (for example with sudo), "
                   "or leave out --system to change only your own settings.\n";
         else
             text += "Your own settings are kept in " + folder

@@ -56,7 +56,9 @@ bool MachineSettingsWritable(const SettingsLocations& locations);
 
 // A few lines, without a program prefix, that say which file could not be
 // written (or read first), what exactly failed and what the user can do
-// about it, ending with "Nothing was changed."
-std::string DescribeWriteFailure(const std::string& path, SettingsScope scope, const WriteFailure& failure);
+// about it, ending with "Nothing was changed." Advice to run the settings
+// program names it `configName`, as it is invoked.
+std::string DescribeWriteFailure(const std::string& path, SettingsScope scope, const WriteFailure& failure,
+                                 const std::string& configName);
 
 }

@@ -54,6 +54,12 @@ struct SettingField {
     void Store(const Settings& settings, std::uint8_t* fixedPart) const;
 };
 
+// The file's header before the fixed part: the layout marker (int32), then
+// this many reserved texts, each an int32 length and its bytes (written
+// empty, read past).
+inline constexpr std::int32_t kSettingsLayoutMarker = 1;
+inline constexpr int kSettingsReservedTexts = 2;
+
 // Where the reserved int32 of the fixed part lies: read past, written as 0.
 inline constexpr std::size_t kReservedNumberPosition = 1;
 

@@ -1,6 +1,7 @@
 #include "app/settings/SettingsWriter.h"
 
 #include "app/settings/SettingsTable.h"
+#include "platform/PathText.h"
 #include "platform/PendingFile.h"
 #include "platform/UniqueFd.h"
 #include "resources/LittleEndian.h"
@@ -36,22 +37,12 @@ bool MakeFolder(const std::string& folder, WriteFailure& failure)
 
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
 std::string EncodeSettings(const Settings& settings)
 {
     std::string bytes;
-    AppendI32LE(bytes, 1);
-    AppendI32LE(bytes, 0);
-    AppendI32LE(bytes, 0);
+    AppendI32LE(bytes, kSettingsLayoutMarker);
+    for (int text = 0; text < kSettingsReservedTexts; ++text)
+        AppendI32LE(bytes, 0);
     // The reserved number stays 0.
     std::uint8_t fixedPart[kSettingsFixedPartSize] = {};
     for (const SettingField& setting : kSettingFields)
@@ -68,9 +59,8 @@ bool WriteSettingsFile(const std::string& path, const Settings& settings, WriteF
     // O_PATH: the folder is only named in the calls below, so it need not be
     // readable, only searchable.
     const UniqueFd folderFd(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    const std::string::size_type slash = path.rfind('/');
     PendingFile file;
-    if (!folderFd.Valid() || !file.Create(folderFd.Get(), slash == std::string::npos ? path : path.substr(slash + 1)))
+    if (!folderFd.Valid() || !file.Create(folderFd.Get(), FileNameOf(path)))
         return Fail(failure, errno, "create a temporary file in " + folder);
     const std::string bytes = EncodeSettings(settings);
     if (file.Write(bytes.data(), bytes.size()) && file.SetMode(0644) && file.Commit(true))

@@ -56,8 +56,4 @@ private:
     UniqueFd folderFd;
 };
 
-// The folder part of a file path: everything before the last '/', "/" for
-// a file in the root, "." for a bare name.
-std::string FolderOf(const std::string& path);
-
 }

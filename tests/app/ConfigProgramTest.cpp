@@ -1,6 +1,7 @@
 #include "tools/config/ConfigProgram.h"
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsWriter.h"
+#include "platform/PathText.h"
 
 #include "support/ChildProcess.h"
 #include "support/OtherUserCopy.h"
@@ -421,7 +422,7 @@ TEST(ConfigProgram, FailedReplaceLeavesNoTemporaryFile)
 
     WriteFailure failure;
     EXPECT_FALSE(WriteSettingsFile(locations.user, Settings(), failure));
-    const std::string text = DescribeWriteFailure(locations.user, SettingsScope::User, failure);
+    const std::string text = DescribeWriteFailure(locations.user, SettingsScope::User, failure, "config");
     EXPECT_NE(text.find("could not put the new file in place of"), std::string::npos) << text;
     EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"velquist_Tarnwood_cfg"});
 

@@ -90,7 +90,7 @@ TEST(SceneOptions, AssignmentsOverrideTheFileSettingsInOrderAndRefusalsChangeNot
     EXPECT_EQ(run.showCalendar, file.showCalendar);
 
     Settings kept = file;
-    EXPECT_FALSE(ApplySettingAssignment("showClock=sometimes", kept, problem));
+    EXPECT_FALSE(ApplySettingAssignment("showClock=sometimes", kept, problem, "config"));
     EXPECT_EQ(problem, "'sometimes' is not a value for showClock; use on or off.");
     EXPECT_EQ(kept, file);
 }

@@ -69,7 +69,7 @@ TEST(SettingsTable, EverySettingKeepsItsBytesAndSurvivesTheFileAndTheCommandLine
                 other.Set(target, other.kind == SettingKind::Flag ? (other.Get(target) != 0 ? 0 : 1) : 5);
             for (const std::string& assignment : SettingAssignments(changed)) {
                 std::string problem;
-                ASSERT_TRUE(ApplySettingAssignment(assignment, target, problem)) << assignment << ": " << problem;
+                ASSERT_TRUE(ApplySettingAssignment(assignment, target, problem, "config")) << assignment << ": " << problem;
             }
             for (const SettingField& other : kSettingFields)
                 EXPECT_EQ(other.Get(target), Meaning(other, other.Get(changed))) << other.name;

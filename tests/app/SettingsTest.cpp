@@ -235,7 +235,9 @@ TEST(SettingsFile, UsersOwnFileWinsAndAMissingOneFallsBackToTheMachineWideFile)
     };
     EXPECT_EQ(EffectiveSettingsFile(userFile, machineFile), machineFile) << "neither file exists yet";
     EXPECT_EQ(inEffect(), Settings());
+    EXPECT_FALSE(std::filesystem::exists(machine)) << "looking for the files creates no folder";
 
+    std::filesystem::create_directories(machine);
     test::WriteFileBytes(machineFile, File(1, "", "", 1, 3, std::string("\x01\x00\x00\x00\x00\x00\x00", 7)));
     EXPECT_EQ(EffectiveSettingsFile(userFile, machineFile), machineFile);
     EXPECT_EQ(inEffect().displayMode, 3);

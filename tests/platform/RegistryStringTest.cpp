@@ -74,12 +74,12 @@ TEST_F(ConfigDirs, FileThatCannotBeReadIsPassedOverAndNamed)
     EXPECT_EQ(RegistryString("Software\\Velquist\\Tarnwood\\Settings", "Path").Problem(), "");
 }
 
-TEST_F(ConfigDirs, AppDataFolderIsTheFirstDirectoryCreatedWhenMissing)
+TEST_F(ConfigDirs, AppDataFolderIsTheFirstDirectoryNotCreatedByLooking)
 {
     std::string missing = (first.Path() / "deeper" / "xdg").string();
     SetDirs(missing + ":" + second.Path().string());
-    EXPECT_EQ(MachineAppDataFolder(), missing);
-    EXPECT_TRUE(std::filesystem::is_directory(missing));
+    EXPECT_EQ(MachineAppDataFolderPath(), missing);
+    EXPECT_FALSE(std::filesystem::exists(first.Path() / "deeper"));
     unsetenv("XDG_CONFIG_DIRS");
     EXPECT_EQ(FirstConfigDirectory(), "/etc/xdg");
 }

@@ -272,7 +272,7 @@ int ConfigRun::Set()
     Settings probe;
     for (std::size_t i = 1; i < words.size(); ++i) {
         std::string problem;
-        if (!ApplySettingAssignment(words[i], probe, problem)) {
+        if (!ApplySettingAssignment(words[i], probe, problem, name)) {
             err << name << ": " << problem << "\nNothing was changed.\n";
             return 2;
         }
@@ -280,7 +280,7 @@ int ConfigRun::Set()
     const auto change = [this](Settings& settings) {
         std::string ignored;
         for (std::size_t i = 1; i < words.size(); ++i)
-            ApplySettingAssignment(words[i], settings, ignored);
+            ApplySettingAssignment(words[i], settings, ignored, name);
     };
     Settings written;
     WriteFailure failure;
@@ -295,7 +295,7 @@ int ConfigRun::Set()
 
 int ConfigRun::ReportFailure(const WriteFailure& failure)
 {
-    err << name << ": " << DescribeWriteFailure(TargetFile(locations, scope), scope, failure);
+    err << name << ": " << DescribeWriteFailure(TargetFile(locations, scope), scope, failure, name);
     return 1;
 }
 

@@ -18,6 +18,9 @@ namespace tarnwood {
 
 namespace {
 
+// The name the dialog goes by: in its lines on standard error, in advice
+// to run it, and as the X program name.
+constexpr const char* kDialogProgram = "config";
 constexpr int kPreviewWidth = 320;
 constexpr int kPreviewHeight = 240;
 // Choices often come in quick runs (clicking through the resolutions); the
@@ -128,6 +131,9 @@ private:
     void ShowChoices();
     void ShowTarget();
     void ShowError(const std::string& text, GtkMessageType type);
+    // Shows why settings cannot be changed, and writes it to `err` too, for
+    // the session's log, where the dialog may be long gone.
+    void ShowWriteFailure(SettingsScope scope, const WriteFailure& failure);
     void HideError();
     void ChoiceChanged();
     void ScheduleRestart();
@@ -183,11 +189,8 @@ Dialog::Dialog(const SettingsLocations& locations, bool forAllUsers, std::ostrea
     ShowChoices();
     ShowTarget();
     // Saving would be refused too; say so before any choice is made.
-    if (!read) {
-        const std::string text = DescribeWriteFailure(TargetFile(locations, scope), scope, unread);
-        ShowError("C" + text.substr(1), GTK_MESSAGE_ERROR);
-        err << "config: " << text << std::flush;
-    }
+    if (!read)
+        ShowWriteFailure(scope, unread);
     for (int number : {SIGTERM, SIGINT, SIGHUP})
         signalSources.push_back(g_unix_signal_add(number, OnEndSignal, this));
 }
@@ -437,6 +440,17 @@ void Dialog::ShowError(const std::string& text, GtkMessageType type)
     gtk_widget_show(infoBar);
 }
 
+void Dialog::ShowWriteFailure(SettingsScope scope, const WriteFailure& failure)
+{
+    const std::string text = DescribeWriteFailure(TargetFile(locations, scope), scope, failure, kDialogProgram);
+    // The lines begin as a continuation of "config: "; shown alone they are
+    // a sentence of their own.
+    std::string sentence = text;
+    sentence[0] = static_cast<char>(g_ascii_toupper(sentence[0]));
+    ShowError(sentence, GTK_MESSAGE_ERROR);
+    err << kDialogProgram << ": " << text << std::flush;
+}
+
 void Dialog::HideError()
 {
     gtk_widget_hide(infoBar);
@@ -593,10 +607,7 @@ bool Dialog::Save()
     const auto choose = [&chosen](Settings& s) { s = chosen; };
     if (ChangeSettings(locations, scope, choose, written, failure))
         return true;
-    const std::string text = DescribeWriteFailure(TargetFile(locations, scope), scope, failure);
-    ShowError("C" + text.substr(1), GTK_MESSAGE_ERROR);
-    // Also for the session's log, where the dialog may be long gone.
-    err << "config: " << text << std::flush;
+    ShowWriteFailure(scope, failure);
     return false;
 }
 
@@ -633,10 +644,10 @@ int RunSettingsDialog(const SettingsLocations& locations, bool forAllUsers, std:
     // The preview needs X window ids, so the dialog is an X client even
     // under a Wayland session (through Xwayland).
     gdk_set_allowed_backends("x11");
-    g_set_prgname("config");
+    g_set_prgname(kDialogProgram);
     g_set_application_name("Tarnwood Settings");
     if (!gtk_init_check(nullptr, nullptr)) {
-        err << "config: cannot open the X display " << display << " for the settings dialog.\n";
+        err << kDialogProgram << ": cannot open the X display " << display << " for the settings dialog.\n";
         return kNoDialog;
     }
     Dialog dialog(locations, forAllUsers, err);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/UniqueFd.h"
+
+#include <string>
+
+namespace tarnwood {
+
+// Opens the folder `name` (one path component) inside the open folder
+// `parent`, creating it (mode 0777 before the umask) when it is missing.
+// A symbolic link there is never followed, also when it is put in place
+// between the look and the open. Returns an invalid descriptor on failure,
+// with errno set: ELOOP when `name` is a symbolic link.
+UniqueFd OpenOrMakeSubfolderNoFollow(int parent, const std::string& name);
+
+}
