@@ -311,7 +311,13 @@ TEST(HostWindowVanishing, ServerGoneAfterAnyOfItsFirstMessagesEndsThePlayerClean
             ASSERT_TRUE(run.proxy->Ok());
             run.how = moment % 2 == 0 ? "" : "--root";
         },
-        [](VanishingRun&) {}, "server gone after its message");
+        [](VanishingRun& run) {
+            // A player that stops talking short of its cut (a renderer whose
+            // frames need no reply) loses its server a while later instead.
+            if (!WaitUntil([&] { return run.proxy->HasCut(); }, 20s))
+                run.proxy->CutNow();
+        },
+        "server gone after its message");
 }
 
 TEST_F(HostWindow, WindowThatDoesNotExistIsReportedWithExitCodeOne)

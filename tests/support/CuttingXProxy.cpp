@@ -19,6 +19,9 @@ namespace {
 constexpr std::size_t kSetupHeader = 8;
 constexpr std::size_t kMessageHeader = 32;
 constexpr int kMaxDescriptors = 16;
+// What the wake-up pipe carries.
+constexpr char kStop = 0;
+constexpr char kCutNow = 1;
 
 std::string SocketPath(int number)
 {
@@ -196,10 +199,17 @@ CuttingXProxy::CuttingXProxy(const std::string& server, int cutAfterMessages) : 
         worker = std::thread([this] { Serve(); });
 }
 
+void CuttingXProxy::CutNow()
+{
+    const char byte = kCutNow;
+    const ssize_t ignored = write(wake[1], &byte, 1);
+    (void)ignored;
+}
+
 CuttingXProxy::~CuttingXProxy()
 {
     if (worker.joinable()) {
-        const char byte = 0;
+        const char byte = kStop;
         const ssize_t ignored = write(wake[1], &byte, 1);
         (void)ignored;
         worker.join();
@@ -231,8 +241,12 @@ void CuttingXProxy::Serve()
         }
         if (poll(watched.data(), watched.size(), -1) < 0)
             continue;
-        if (watched[0].revents != 0)
-            return;
+        if (watched[0].revents != 0) {
+            char byte = kStop;
+            if (read(wake[0], &byte, 1) != 1 || byte == kStop)
+                return;
+            cut = true;
+        }
         if (!cut && watched[1].revents != 0) {
             Link link;
             link.client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);

@@ -26,6 +26,9 @@ public:
     // The DISPLAY value that reaches the server through the proxy.
     const std::string& Display() const { return display; }
     int CutAfter() const { return cutAfter; }
+    // Hangs up at once, as if the cut had come: for a program that stops
+    // talking before its cut.
+    void CutNow();
     // Whether the cut has come.
     bool HasCut() const { return cut; }
 
