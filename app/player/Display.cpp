@@ -267,14 +267,13 @@ void Display::OpenVideoMode(bool fullScreen, const DisplayOptions& options)
         // configurations, none slow and none multisampled, so both attempts
         // above fail there on every window drawn unscaled. -1 is SDL's
         // default: either kind will do.
-        if (SDL_SetVideoMode(width, height, 32, flags) == nullptr) {
+        bool opened = SDL_SetVideoMode(width, height, 32, flags) != nullptr;
+        if (!opened) {
             SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, -1);
-            if (SDL_SetVideoMode(width, height, 32, flags) == nullptr) {
-                std::fprintf(stderr, "Video mode set failed: %s\n", SDL_GetError());
-                SDL_Quit();
-                std::exit(1);
-            }
+            opened = SDL_SetVideoMode(width, height, 32, flags) != nullptr;
         }
+        if (!opened)
+            Fail("Video mode set failed", SDL_GetError());
     }
     if (hostWindow && multisampled && !SmoothsHostWindow(options)) {
         glDisable(GL_MULTISAMPLE);
