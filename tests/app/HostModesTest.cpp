@@ -371,7 +371,16 @@ TEST(ScreensaverModeWithPlayer, KilledSaverLeavesNoPlayer)
     SignalAfterStart(runs, delayMs, SIGKILL);
     for (MarkedSaver& run : runs)
         EXPECT_EQ(run.saver->Wait(5000), 128 + SIGKILL);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // A player goes with its saver as soon as the kernel tells it; one that
+    // outlives it stays for good.
+    WaitUntil(
+        [&] {
+            for (const MarkedSaver& run : runs)
+                if (!run.Players().empty())
+                    return false;
+            return true;
+        },
+        10s);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const std::vector<int> left = runs[i].Players();
         EXPECT_TRUE(left.empty()) << "a player outlived its saver killed " << delayMs[i] << " ms in";
