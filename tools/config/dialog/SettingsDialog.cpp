@@ -7,12 +7,14 @@
 #include "tools/config/ConfigProgram.h"
 #include "tools/config/dialog/PreviewPlayer.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <gdk/gdkx.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <memory>
+#include <vector>
 
 namespace tarnwood {
 
@@ -29,66 +31,59 @@ constexpr unsigned kRestartDelayMs = 250;
 constexpr unsigned kPlayerCheckMs = 500;
 constexpr int kPreviewFrameMicroseconds = 33000;
 
-enum class ClockChoice { Hidden, Digital12, Digital24, Analogue };
-enum class CalendarChoice { Hidden, Sunday, Monday };
-
-ClockChoice ClockChoiceOf(const Settings& s)
-{
-    if (!s.showClock)
-        return ClockChoice::Hidden;
-    if (s.analogClock)
-        return ClockChoice::Analogue;
-    return s.clock24Hour ? ClockChoice::Digital24 : ClockChoice::Digital12;
-}
-
+// One radio button of a choice that stands for several settings: its label,
+// whether the settings read as this choice, and what choosing it changes.
 // Only the fields that the choice decides change; the rest keep their bytes,
 // so the saved file differs from the old one in exactly what was chosen.
-void ApplyClockChoice(ClockChoice choice, Settings& s)
-{
-    switch (choice) {
-    case ClockChoice::Hidden:
-        s.showClock = 0;
-        break;
-    case ClockChoice::Digital12:
-        s.showClock = 1;
-        s.analogClock = 0;
-        s.clock24Hour = 0;
-        break;
-    case ClockChoice::Digital24:
-        s.showClock = 1;
-        s.analogClock = 0;
-        s.clock24Hour = 1;
-        break;
-    case ClockChoice::Analogue:
-        s.showClock = 1;
-        s.analogClock = 1;
-        break;
-    }
-}
+// The buttons of one group read as chosen for exactly one state each.
+struct CombinedChoice {
+    const char* label;
+    bool (*chosen)(const Settings&);
+    void (*apply)(Settings&);
+};
 
-CalendarChoice CalendarChoiceOf(const Settings& s)
-{
-    if (!s.showCalendar)
-        return CalendarChoice::Hidden;
-    return s.calendarRus ? CalendarChoice::Monday : CalendarChoice::Sunday;
-}
+// showClock, analogClock and clock24Hour.
+constexpr CombinedChoice kClockChoices[] = {
+    {"_No clock", [](const Settings& s) { return s.showClock == 0; }, [](Settings& s) { s.showClock = 0; }},
+    {"Digital, _12-hour", [](const Settings& s) { return s.showClock != 0 && s.analogClock == 0 && s.clock24Hour == 0; },
+     [](Settings& s) {
+         s.showClock = 1;
+         s.analogClock = 0;
+         s.clock24Hour = 0;
+     }},
+    {"Digital, _24-hour", [](const Settings& s) { return s.showClock != 0 && s.analogClock == 0 && s.clock24Hour != 0; },
+     [](Settings& s) {
+         s.showClock = 1;
+         s.analogClock = 0;
+         s.clock24Hour = 1;
+     }},
+    {"_Analogue, with hands", [](const Settings& s) { return s.showClock != 0 && s.analogClock != 0; },
+     [](Settings& s) {
+         s.showClock = 1;
+         s.analogClock = 1;
+     }},
+};
 
-void ApplyCalendarChoice(CalendarChoice choice, Settings& s)
-{
-    switch (choice) {
-    case CalendarChoice::Hidden:
-        s.showCalendar = 0;
-        break;
-    case CalendarChoice::Sunday:
-        s.showCalendar = 1;
-        s.calendarRus = 0;
-        break;
-    case CalendarChoice::Monday:
-        s.showCalendar = 1;
-        s.calendarRus = 1;
-        break;
-    }
-}
+// largeClock, shown beside the clock's choice.
+constexpr CombinedChoice kClockSizes[] = {
+    {"_Small", [](const Settings& s) { return s.largeClock == 0; }, [](Settings& s) { s.largeClock = 0; }},
+    {"_Large", [](const Settings& s) { return s.largeClock != 0; }, [](Settings& s) { s.largeClock = 1; }},
+};
+
+// showCalendar and calendarRus.
+constexpr CombinedChoice kCalendarChoices[] = {
+    {"No cal_endar", [](const Settings& s) { return s.showCalendar == 0; }, [](Settings& s) { s.showCalendar = 0; }},
+    {"Weeks start on Sun_day", [](const Settings& s) { return s.showCalendar != 0 && s.calendarRus == 0; },
+     [](Settings& s) {
+         s.showCalendar = 1;
+         s.calendarRus = 0;
+     }},
+    {"Weeks start on _Monday", [](const Settings& s) { return s.showCalendar != 0 && s.calendarRus != 0; },
+     [](Settings& s) {
+         s.showCalendar = 1;
+         s.calendarRus = 1;
+     }},
+};
 
 std::string ResolutionText(int index)
 {
@@ -117,6 +112,8 @@ private:
     };
 
     GtkWidget* AddRadio(GtkWidget* box, GtkWidget* group, const char* label);
+    // One radio group in `box`, a button for each of `choices`, in order.
+    template <std::size_t N> void AddChoices(GtkWidget* box, const CombinedChoice (&choices)[N]);
     GtkWidget* Heading(const char* text);
     void AddSettingControl(GtkWidget* box, const SettingField& setting);
     void Build(bool forAllUsers);
@@ -165,15 +162,14 @@ private:
     GtkWidget* infoLabel = nullptr;
     GtkWidget* preview = nullptr;
     GtkWidget* previewNote = nullptr;
-    GtkWidget* clockNone = nullptr;
-    GtkWidget* clock12 = nullptr;
-    GtkWidget* clock24 = nullptr;
-    GtkWidget* clockAnalogue = nullptr;
-    GtkWidget* clockSmall = nullptr;
-    GtkWidget* clockLarge = nullptr;
-    GtkWidget* calendarNone = nullptr;
-    GtkWidget* calendarSunday = nullptr;
-    GtkWidget* calendarMonday = nullptr;
+    // The radio buttons of the combined choices, and the clock's size
+    // buttons, which only a shown clock makes sense for.
+    struct ChoiceButton {
+        GtkWidget* widget;
+        const CombinedChoice* choice;
+    };
+    std::vector<ChoiceButton> choiceButtons;
+    std::vector<GtkWidget*> clockSizeButtons;
     std::vector<SettingControl> settingControls;
     GtkWidget* forAllUsersBox = nullptr;
     GtkWidget* targetLabel = nullptr;
@@ -217,6 +213,16 @@ GtkWidget* Dialog::AddRadio(GtkWidget* box, GtkWidget* group, const char* label)
     gtk_box_pack_start(GTK_BOX(box), radio, FALSE, FALSE, 0);
     g_signal_connect(radio, "toggled", G_CALLBACK(OnToggled), this);
     return radio;
+}
+
+template <std::size_t N> void Dialog::AddChoices(GtkWidget* box, const CombinedChoice (&choices)[N])
+{
+    GtkWidget* group = nullptr;
+    for (const CombinedChoice& choice : choices) {
+        GtkWidget* radio = AddRadio(box, group, choice.label);
+        group = group != nullptr ? group : radio;
+        choiceButtons.push_back({radio, &choice});
+    }
 }
 
 GtkWidget* Dialog::Heading(const char* text)
@@ -327,14 +333,13 @@ void Dialog::BuildPreview(GtkWidget* columns)
 void Dialog::BuildClockChoices(GtkWidget* column)
 {
     gtk_box_pack_start(GTK_BOX(column), Heading("Clock"), FALSE, FALSE, 0);
-    clockNone = AddRadio(column, nullptr, "_No clock");
-    clock12 = AddRadio(column, clockNone, "Digital, _12-hour");
-    clock24 = AddRadio(column, clockNone, "Digital, _24-hour");
-    clockAnalogue = AddRadio(column, clockNone, "_Analogue, with hands");
+    AddChoices(column, kClockChoices);
     GtkWidget* sizeRow = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
     gtk_box_pack_start(GTK_BOX(sizeRow), gtk_label_new("Size:"), FALSE, FALSE, 0);
-    clockSmall = AddRadio(sizeRow, nullptr, "_Small");
-    clockLarge = AddRadio(sizeRow, clockSmall, "_Large");
+    const std::size_t firstSize = choiceButtons.size();
+    AddChoices(sizeRow, kClockSizes);
+    for (std::size_t i = firstSize; i < choiceButtons.size(); ++i)
+        clockSizeButtons.push_back(choiceButtons[i].widget);
     gtk_box_pack_start(GTK_BOX(column), sizeRow, FALSE, FALSE, 0);
 }
 
@@ -344,9 +349,7 @@ void Dialog::BuildCalendarChoices(GtkWidget* column)
     GtkWidget* heading = Heading("Calendar");
     gtk_widget_set_margin_top(heading, 8);
     gtk_box_pack_start(GTK_BOX(column), heading, FALSE, FALSE, 0);
-    calendarNone = AddRadio(column, nullptr, "No cal_endar");
-    calendarSunday = AddRadio(column, calendarNone, "Weeks start on Sun_day");
-    calendarMonday = AddRadio(column, calendarNone, "Weeks start on _Monday");
+    AddChoices(column, kCalendarChoices);
 }
 
 // Every other setting, with a control of its own, in the table's order.
@@ -397,13 +400,11 @@ const Dialog::SettingControl* Dialog::ControlOf(GtkWidget* widget) const
 void Dialog::ShowChoices()
 {
     loading = true;
-    GtkWidget* clockButtons[] = {clockNone, clock12, clock24, clockAnalogue};
-    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(clockButtons[static_cast<int>(ClockChoiceOf(settings))]), TRUE);
-    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(settings.largeClock ? clockLarge : clockSmall), TRUE);
-    gtk_widget_set_sensitive(clockSmall, settings.showClock != 0);
-    gtk_widget_set_sensitive(clockLarge, settings.showClock != 0);
-    GtkWidget* calendarButtons[] = {calendarNone, calendarSunday, calendarMonday};
-    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(calendarButtons[static_cast<int>(CalendarChoiceOf(settings))]), TRUE);
+    for (const ChoiceButton& button : choiceButtons)
+        if (button.choice->chosen(settings))
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(button.widget), TRUE);
+    for (GtkWidget* size : clockSizeButtons)
+        gtk_widget_set_sensitive(size, settings.showClock != 0);
     for (const SettingControl& control : settingControls) {
         const std::int32_t value = control.setting->Get(settings);
         switch (control.setting->kind) {
@@ -464,32 +465,19 @@ void Dialog::OnToggled(GtkToggleButton* button, gpointer self)
     GtkWidget* widget = GTK_WIDGET(button);
     const bool active = gtk_toggle_button_get_active(button);
     Settings& s = d->settings;
-    const SettingControl* control = d->ControlOf(widget);
-    // A radio group toggles twice per choice; only the newly chosen one counts.
-    if (control != nullptr)
+    if (const SettingControl* control = d->ControlOf(widget)) {
         control->setting->Set(s, active ? 1 : 0);
-    else if (!active)
-        return;
-    else if (widget == d->clockNone)
-        ApplyClockChoice(ClockChoice::Hidden, s);
-    else if (widget == d->clock12)
-        ApplyClockChoice(ClockChoice::Digital12, s);
-    else if (widget == d->clock24)
-        ApplyClockChoice(ClockChoice::Digital24, s);
-    else if (widget == d->clockAnalogue)
-        ApplyClockChoice(ClockChoice::Analogue, s);
-    else if (widget == d->clockSmall)
-        s.largeClock = 0;
-    else if (widget == d->clockLarge)
-        s.largeClock = 1;
-    else if (widget == d->calendarNone)
-        ApplyCalendarChoice(CalendarChoice::Hidden, s);
-    else if (widget == d->calendarSunday)
-        ApplyCalendarChoice(CalendarChoice::Sunday, s);
-    else if (widget == d->calendarMonday)
-        ApplyCalendarChoice(CalendarChoice::Monday, s);
-    gtk_widget_set_sensitive(d->clockSmall, s.showClock != 0);
-    gtk_widget_set_sensitive(d->clockLarge, s.showClock != 0);
+    } else {
+        // A radio group toggles twice per choice; only the newly chosen one
+        // counts.
+        if (!active)
+            return;
+        for (const ChoiceButton& choice : d->choiceButtons)
+            if (choice.widget == widget)
+                choice.choice->apply(s);
+    }
+    for (GtkWidget* size : d->clockSizeButtons)
+        gtk_widget_set_sensitive(size, s.showClock != 0);
     d->ChoiceChanged();
 }
 
