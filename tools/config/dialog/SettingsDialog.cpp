@@ -2,15 +2,12 @@
 
 #include "app/settings/SettingAssignment.h"
 #include "app/settings/SettingsTable.h"
-#include "platform/LaunchProgram.h"
-#include "platform/RegistryString.h"
 #include "tools/config/ConfigProgram.h"
-#include "tools/config/dialog/PreviewPlayer.h"
+#include "tools/config/dialog/PreviewPane.h"
 
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <gdk/gdkx.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <memory>
@@ -23,12 +20,6 @@ namespace {
 // The name the dialog goes by: in its lines on standard error, in advice
 // to run it, and as the X program name.
 constexpr const char* kDialogProgram = "config";
-constexpr int kPreviewWidth = 320;
-constexpr int kPreviewHeight = 240;
-// Choices often come in quick runs (clicking through the resolutions); the
-// player restarts once they settle.
-constexpr unsigned kRestartDelayMs = 250;
-constexpr unsigned kPlayerCheckMs = 500;
 constexpr int kPreviewFrameMicroseconds = 33000;
 
 // One radio button of a choice that stands for several settings: its label,
@@ -133,34 +124,24 @@ private:
     void ShowWriteFailure(SettingsScope scope, const WriteFailure& failure);
     void HideError();
     void ChoiceChanged();
-    void ScheduleRestart();
-    void RestartPreview();
     bool Save();
     SettingsScope Scope() const;
 
     static void OnToggled(GtkToggleButton* button, gpointer self);
     static void OnDisplayMode(GtkComboBox* combo, gpointer self);
     static void OnForAllUsers(GtkToggleButton* button, gpointer self);
-    static void OnPreviewMapped(GtkWidget* widget, gpointer self);
-    static gboolean OnDrawPreview(GtkWidget* widget, cairo_t* cr, gpointer self);
-    static gboolean OnRestartDue(gpointer self);
-    static gboolean OnCheckPlayer(gpointer self);
     static gboolean OnEndSignal(gpointer self);
 
     SettingsLocations locations;
     std::ostream& err;
     Settings settings;
-    PreviewPlayer player;
+    PreviewPane preview{settings, [this](const std::string& text) { ShowError(text, GTK_MESSAGE_WARNING); }};
     bool loading = false;
-    bool previewReady = false;
-    guint restartSource = 0;
-    guint checkSource = 0;
     std::vector<guint> signalSources;
 
     GtkWidget* dialog = nullptr;
     GtkWidget* infoBar = nullptr;
     GtkWidget* infoLabel = nullptr;
-    GtkWidget* preview = nullptr;
     GtkWidget* previewNote = nullptr;
     // The radio buttons of the combined choices, and the clock's size
     // buttons, which only a shown clock makes sense for.
@@ -193,14 +174,10 @@ Dialog::Dialog(const SettingsLocations& locations, bool forAllUsers, std::ostrea
 
 Dialog::~Dialog()
 {
-    if (restartSource != 0)
-        g_source_remove(restartSource);
-    if (checkSource != 0)
-        g_source_remove(checkSource);
     for (guint source : signalSources)
         g_source_remove(source);
     // The player goes before its window does.
-    player.Stop();
+    preview.Stop();
     gtk_widget_destroy(dialog);
     while (gtk_events_pending())
         gtk_main_iteration();
@@ -314,12 +291,8 @@ void Dialog::BuildPreview(GtkWidget* columns)
     gtk_box_pack_start(GTK_BOX(column), Heading("Preview"), FALSE, FALSE, 0);
     GtkWidget* frame = gtk_frame_new(nullptr);
     gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_IN);
-    preview = gtk_drawing_area_new();
-    gtk_widget_set_size_request(preview, kPreviewWidth, kPreviewHeight);
-    gtk_container_add(GTK_CONTAINER(frame), preview);
+    gtk_container_add(GTK_CONTAINER(frame), preview.Area());
     gtk_box_pack_start(GTK_BOX(column), frame, FALSE, FALSE, 0);
-    g_signal_connect(preview, "draw", G_CALLBACK(OnDrawPreview), this);
-    g_signal_connect_after(preview, "map", G_CALLBACK(OnPreviewMapped), this);
     previewNote = gtk_label_new("The screensaver as it will look with these choices.");
     gtk_label_set_xalign(GTK_LABEL(previewNote), 0.0f);
     gtk_label_set_line_wrap(GTK_LABEL(previewNote), TRUE);
@@ -501,82 +474,7 @@ void Dialog::OnForAllUsers(GtkToggleButton*, gpointer self)
 
 void Dialog::ChoiceChanged()
 {
-    ScheduleRestart();
-}
-
-void Dialog::ScheduleRestart()
-{
-    if (!previewReady)
-        return;
-    if (restartSource != 0)
-        g_source_remove(restartSource);
-    restartSource = g_timeout_add(kRestartDelayMs, OnRestartDue, this);
-}
-
-gboolean Dialog::OnRestartDue(gpointer self)
-{
-    auto* d = static_cast<Dialog*>(self);
-    d->restartSource = 0;
-    d->RestartPreview();
-    return G_SOURCE_REMOVE;
-}
-
-void Dialog::OnPreviewMapped(GtkWidget*, gpointer self)
-{
-    auto* d = static_cast<Dialog*>(self);
-    if (d->previewReady)
-        return;
-    d->previewReady = true;
-    d->RestartPreview();
-}
-
-gboolean Dialog::OnDrawPreview(GtkWidget* widget, cairo_t* cr, gpointer self)
-{
-    // Black until the player's first frame, and wherever it has not drawn.
-    auto* d = static_cast<Dialog*>(self);
-    if (d->player.Pid() > 0)
-        return TRUE;
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_rectangle(cr, 0, 0, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget));
-    cairo_fill(cr);
-    return TRUE;
-}
-
-void Dialog::RestartPreview()
-{
-    GdkWindow* window = gtk_widget_get_window(preview);
-    if (window == nullptr)
-        return;
-    // The player draws into an X window of its own: the preview's own
-    // window is made a real one for it.
-    if (!gdk_window_ensure_native(window) || !GDK_IS_X11_WINDOW(window)) {
-        ShowError("The preview cannot be shown on this display.", GTK_MESSAGE_WARNING);
-        return;
-    }
-    const unsigned long xid = gdk_x11_window_get_xid(window);
-    // The window must exist on the server before another program draws in it.
-    gdk_display_sync(gtk_widget_get_display(preview));
-    player.Stop();
-    const std::string playerPath = InstallDirectory().Join(ProgramFileName("Tarnwood.exe"));
-    std::string problem;
-    if (!player.Start(PreviewCommand(playerPath, xid, settings), problem)) {
-        ShowError("The preview could not be started: " + playerPath + ": " + problem + ".", GTK_MESSAGE_WARNING);
-        gtk_widget_queue_draw(preview);
-        return;
-    }
-    if (checkSource == 0)
-        checkSource = g_timeout_add(kPlayerCheckMs, OnCheckPlayer, this);
-}
-
-gboolean Dialog::OnCheckPlayer(gpointer self)
-{
-    auto* d = static_cast<Dialog*>(self);
-    std::string ended;
-    if (d->player.Pid() <= 0 || d->player.Running(ended))
-        return G_SOURCE_CONTINUE;
-    d->ShowError("The preview stopped: the player " + ended + ".", GTK_MESSAGE_WARNING);
-    gtk_widget_queue_draw(d->preview);
-    return G_SOURCE_CONTINUE;
+    preview.ScheduleRestart();
 }
 
 gboolean Dialog::OnEndSignal(gpointer self)
