@@ -11,10 +11,10 @@ namespace {
 // The page in the calendar node's units: the day cells' columns at x = -40
 // .. 8 and rows at y = 0 .. -40, the weekday header at y = 8 and the month
 // name at y = 16 (content/ScenePlacement.h); the background covers this.
-constexpr double pageLeft = -46.0;
-constexpr double pageRight = 14.0;
-constexpr double pageBottom = -46.0;
-constexpr double pageTop = 22.0;
+constexpr double kPageLeft = -46.0;
+constexpr double kPageRight = 14.0;
+constexpr double kPageBottom = -46.0;
+constexpr double kPageTop = 22.0;
 
 double ColumnX(int column)
 {
@@ -25,18 +25,18 @@ double ColumnX(int column)
 // (kCalendarColumnX, kCalendarBackgroundY) on the page.
 ModelSource BackgroundModel(const std::string& image)
 {
-    return Plate(image, pageLeft - kCalendarColumnX, pageBottom - kCalendarBackgroundY, pageRight - kCalendarColumnX,
-                 pageTop - kCalendarBackgroundY);
+    return Plate(image, kPageLeft - kCalendarColumnX, kPageBottom - kCalendarBackgroundY, kPageRight - kCalendarColumnX,
+                 kPageTop - kCalendarBackgroundY);
 }
 
 Canvas BackgroundImage(bool mondayFirst)
 {
     const int w = 256;
     const int h = 256;
-    const double sx = w / (pageRight - pageLeft);
-    const double sy = h / (pageTop - pageBottom);
-    auto px = [&](double x) { return (x - pageLeft) * sx; };
-    auto py = [&](double y) { return (pageTop - y) * sy; };
+    const double sx = w / (kPageRight - kPageLeft);
+    const double sy = h / (kPageTop - kPageBottom);
+    auto px = [&](double x) { return (x - kPageLeft) * sx; };
+    auto py = [&](double y) { return (kPageTop - y) * sy; };
     Canvas canvas = PanelImage(w, h, 2.0, 14.0);
     // Weekend columns, softly warmed from the header down.
     const int weekend[2] = {mondayFirst ? 5 : 0, 6};
@@ -51,14 +51,14 @@ Canvas BackgroundImage(bool mondayFirst)
 
 // A row of the page's width (seven columns, 56 x 7 units) centred on its
 // node, on 256 x 32 texels: the weekday header and the month name.
-constexpr int rowWidth = 256;
-constexpr int rowHeight = 32;
-constexpr double rowHalfWidth = 3.5 * kCalendarCellPitch;
-constexpr double rowUnit = rowWidth / (2.0 * rowHalfWidth);  // texels per unit
+constexpr int kRowWidth = 256;
+constexpr int kRowHeight = 32;
+constexpr double kRowHalfWidth = 3.5 * kCalendarCellPitch;
+constexpr double kRowUnit = kRowWidth / (2.0 * kRowHalfWidth);  // texels per unit
 
 ModelSource RowModel(const std::string& image)
 {
-    return Plate(image, -rowHalfWidth, -3.5, rowHalfWidth, 3.5);
+    return Plate(image, -kRowHalfWidth, -3.5, kRowHalfWidth, 3.5);
 }
 
 // The weekday names, one over each day column, the weekend in the accent
@@ -68,18 +68,18 @@ Canvas WeekdayHeaderImage(TextRenderer& font, bool mondayFirst)
 {
     const char* const sundayFirstNames[7] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
     const char* const mondayFirstNames[7] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
-    Canvas canvas(rowWidth, rowHeight, WithAlpha(inkColour, 0.0));
+    Canvas canvas(kRowWidth, kRowHeight, WithAlpha(inkColour, 0.0));
     // One size and baseline for the whole row.
-    const double size = 3.6 * rowUnit;
+    const double size = 3.6 * kRowUnit;
     for (int i = 0; i < 7; ++i) {
         const std::string text = mondayFirst ? mondayFirstNames[i] : sundayFirstNames[i];
         const bool weekendDay = mondayFirst ? i >= 5 : (i == 0 || i == 6);
-        Mask ink(rowWidth, rowHeight);
-        font.DrawAtSize(ink, text, size, rowWidth * 0.5 + (i - 3) * kCalendarCellPitch * rowUnit,
-                        rowHeight * 0.5 + 1.3 * rowUnit);
+        Mask ink(kRowWidth, kRowHeight);
+        font.DrawAtSize(ink, text, size, kRowWidth * 0.5 + (i - 3) * kCalendarCellPitch * kRowUnit,
+                        kRowHeight * 0.5 + 1.3 * kRowUnit);
         const Canvas name = Letter(ink, weekendDay ? accentColour : Mix(inkColour, Rgb(190, 200, 230), 0.35), 1.0, 1);
-        for (int y = 0; y < rowHeight; ++y) {
-            for (int x = 0; x < rowWidth; ++x) {
+        for (int y = 0; y < kRowHeight; ++y) {
+            for (int x = 0; x < kRowWidth; ++x) {
                 const Colour& p = name.At(x, y);
                 if (p.a > 0.0) {
                     canvas.Blend(x, y, p);
@@ -93,10 +93,10 @@ Canvas WeekdayHeaderImage(TextRenderer& font, bool mondayFirst)
 // The month's name, centred on its node at a cap height shared by every month.
 Canvas MonthImage(TextRenderer& font, const std::string& month)
 {
-    Mask ink(rowWidth, rowHeight);
-    const double size = 5.2 * rowUnit;
+    Mask ink(kRowWidth, kRowHeight);
+    const double size = 5.2 * kRowUnit;
     const InkBox caps = font.Measure("M", size);
-    font.DrawAtSize(ink, month, size, rowWidth * 0.5, rowHeight * 0.5 - (caps.top + caps.bottom) * 0.5);
+    font.DrawAtSize(ink, month, size, kRowWidth * 0.5, kRowHeight * 0.5 - (caps.top + caps.bottom) * 0.5);
     return Letter(ink, inkColour, 1.2, 1);
 }
 

@@ -13,12 +13,12 @@ namespace {
 // The digital clock's images are 16 texels a unit; each digit is 4 x 8 units
 // (y -1 to 7) around its slot on y = 0, which lies one unit above the
 // screen's bottom edge, and its ink spans y 0.5 to 5.5.
-constexpr double digitTop = 7.0;
-constexpr double digitBottom = -1.0;
+constexpr double kDigitTop = 7.0;
+constexpr double kDigitBottom = -1.0;
 
 ModelSource ClockDigitModel(const std::string& digit)
 {
-    return Plate("digit" + digit + ".png", -kDigitHalfWidth, digitBottom, kDigitHalfWidth, digitTop);
+    return Plate("digit" + digit + ".png", -kDigitHalfWidth, kDigitBottom, kDigitHalfWidth, kDigitTop);
 }
 
 Canvas ClockDigitImage(TextRenderer& font, const std::string& digit)
@@ -30,7 +30,7 @@ Canvas ClockDigitImage(TextRenderer& font, const std::string& digit)
 // The blinking separator: two dots between the hours and the minutes.
 ModelSource SeparatorModel()
 {
-    return Plate("dot.png", -1.0, digitBottom, 1.0, digitTop);
+    return Plate("dot.png", -1.0, kDigitBottom, 1.0, kDigitTop);
 }
 
 Canvas SeparatorImage()
@@ -59,12 +59,12 @@ Canvas HalfDayImage(TextRenderer& font, const std::string& text)
 
 // The panels behind the digits, 0.6 units wider than the digits' plates up
 // and down and half a unit in from the image's sides.
-constexpr double plateBottom = -1.1;
-constexpr double plateTop = 7.1;
+constexpr double kPlateBottom = -1.1;
+constexpr double kPlateTop = 7.1;
 
 ModelSource ClockPlateModel(const std::string& image, double right)
 {
-    return Plate(image, kClockPlateLeft, plateBottom, right, plateTop);
+    return Plate(image, kClockPlateLeft, kPlateBottom, right, kPlateTop);
 }
 
 Canvas ClockPlateImage(double right, double radius)
@@ -74,10 +74,10 @@ Canvas ClockPlateImage(double right, double radius)
 
 // The analogue dial: a disc of radius 8.6 units around the node's origin on
 // a plate of 2 * kDialHalfSize units, 512 texels square.
-constexpr int dialTexels = 512;
-constexpr double dialUnit = dialTexels / (2.0 * kDialHalfSize);  // texels per model unit
-constexpr double dialCentre = dialTexels * 0.5;
-constexpr double dialRadius = 8.6;
+constexpr int kDialTexels = 512;
+constexpr double kDialUnit = kDialTexels / (2.0 * kDialHalfSize);  // texels per model unit
+constexpr double kDialCentre = kDialTexels * 0.5;
+constexpr double kDialRadius = 8.6;
 
 ModelSource DialModel()
 {
@@ -87,14 +87,14 @@ ModelSource DialModel()
 // Minute ticks, longer and bolder at the hours.
 Mask DialMarks()
 {
-    Canvas ticks(dialTexels, dialTexels);
+    Canvas ticks(kDialTexels, kDialTexels);
     for (int m = 0; m < 60; ++m) {
         const double a = m * M_PI / 30.0;
         const bool hour = m % 5 == 0;
-        const double r0 = (hour ? 7.2 : 7.7) * dialUnit;
-        const double r1 = 8.2 * dialUnit;
-        ticks.FillSegment(dialCentre + std::sin(a) * r0, dialCentre - std::cos(a) * r0, dialCentre + std::sin(a) * r1,
-                          dialCentre - std::cos(a) * r1, hour ? 0.32 * dialUnit : 0.12 * dialUnit, Colour{1, 1, 1, 1});
+        const double r0 = (hour ? 7.2 : 7.7) * kDialUnit;
+        const double r1 = 8.2 * kDialUnit;
+        ticks.FillSegment(kDialCentre + std::sin(a) * r0, kDialCentre - std::cos(a) * r0, kDialCentre + std::sin(a) * r1,
+                          kDialCentre - std::cos(a) * r1, hour ? 0.32 * kDialUnit : 0.12 * kDialUnit, Colour{1, 1, 1, 1});
     }
     return Mask::AlphaOf(ticks);
 }
@@ -103,13 +103,13 @@ Mask DialMarks()
 // the top (10, 11, 12) keep clear of each other and of their neighbours.
 Mask DialNumerals(TextRenderer& font)
 {
-    Mask numerals(dialTexels, dialTexels);
-    const double size = 1.7 * dialUnit;
-    const double r = 5.9 * dialUnit;
+    Mask numerals(kDialTexels, kDialTexels);
+    const double size = 1.7 * kDialUnit;
+    const double r = 5.9 * kDialUnit;
     for (int h = 1; h <= 12; ++h) {
         const double a = h * M_PI / 6.0;
-        font.DrawCentred(numerals, std::to_string(h), dialCentre + std::sin(a) * r, dialCentre - std::cos(a) * r,
-                         3.0 * dialUnit, 2.0 * dialUnit, size);
+        font.DrawCentred(numerals, std::to_string(h), kDialCentre + std::sin(a) * r, kDialCentre - std::cos(a) * r,
+                         3.0 * kDialUnit, 2.0 * kDialUnit, size);
     }
     return numerals;
 }
@@ -117,17 +117,17 @@ Mask DialNumerals(TextRenderer& font)
 // A hairline ring at the dial's edge.
 Mask DialRim()
 {
-    Canvas disc(dialTexels, dialTexels);
-    disc.FillDisc(dialCentre, dialCentre, dialRadius * dialUnit, Colour{1, 1, 1, 1});
-    Canvas hole(dialTexels, dialTexels);
-    hole.FillDisc(dialCentre, dialCentre, dialRadius * dialUnit - 2.0, Colour{1, 1, 1, 1});
+    Canvas disc(kDialTexels, kDialTexels);
+    disc.FillDisc(kDialCentre, kDialCentre, kDialRadius * kDialUnit, Colour{1, 1, 1, 1});
+    Canvas hole(kDialTexels, kDialTexels);
+    hole.FillDisc(kDialCentre, kDialCentre, kDialRadius * kDialUnit - 2.0, Colour{1, 1, 1, 1});
     return Mask::AlphaOf(disc).Without(Mask::AlphaOf(hole));
 }
 
 Canvas DialImage(TextRenderer& font)
 {
-    Canvas dial(dialTexels, dialTexels, WithAlpha(panelColour, 0.0));
-    dial.FillDisc(dialCentre, dialCentre, dialRadius * dialUnit, panelColour);
+    Canvas dial(kDialTexels, kDialTexels, WithAlpha(panelColour, 0.0));
+    dial.FillDisc(kDialCentre, kDialCentre, kDialRadius * kDialUnit, panelColour);
     DialRim().Paint(dial, panelEdge);
     DialMarks().Paint(dial, WithAlpha(inkColour, 0.9));
     const Mask numerals = DialNumerals(font);
@@ -148,23 +148,23 @@ struct Hand {
     Colour colour;
 };
 
-constexpr int handWidth = 32;
-constexpr int handHeight = 256;
-constexpr double handUnit = handHeight / 10.0;
+constexpr int kHandWidth = 32;
+constexpr int kHandHeight = 256;
+constexpr double kHandUnit = kHandHeight / 10.0;
 
 ModelSource HandModel(const Hand& hand)
 {
-    return Plate(hand.image, -handWidth * 0.5 / handUnit, -2.0, handWidth * 0.5 / handUnit, 8.0);
+    return Plate(hand.image, -kHandWidth * 0.5 / kHandUnit, -2.0, kHandWidth * 0.5 / kHandUnit, 8.0);
 }
 
 Canvas HandImage(const Hand& hand)
 {
-    const double px = handWidth * 0.5;
-    const double py = 8.0 * handUnit;
-    Canvas shape(handWidth, handHeight);
-    shape.FillSegment(px, py + hand.tail * handUnit, px, py - hand.length * handUnit, hand.width * handUnit,
+    const double px = kHandWidth * 0.5;
+    const double py = 8.0 * kHandUnit;
+    Canvas shape(kHandWidth, kHandHeight);
+    shape.FillSegment(px, py + hand.tail * kHandUnit, px, py - hand.length * kHandUnit, hand.width * kHandUnit,
                       Colour{1, 1, 1, 1});
-    shape.FillDisc(px, py, std::max(hand.width * 1.4, 0.32) * handUnit, Colour{1, 1, 1, 1});
+    shape.FillDisc(px, py, std::max(hand.width * 1.4, 0.32) * kHandUnit, Colour{1, 1, 1, 1});
     return Letter(Mask::AlphaOf(shape), hand.colour, 1.0, 2);
 }
 

@@ -57,8 +57,8 @@ void AddFlame(MeshBuilder& b, const Vec3& base, double width, double height, dou
 // The table stands beside the trunk, towards the viewer's side, with a brass
 // tray of three pillar candles on it.
 const Vec3 tableAt{7.5, -7.0, 0.0};
-constexpr double tableTopZ = 4.6;
-const Vec3 trayAt = tableAt + Vec3{0.6, -0.4, tableTopZ};
+constexpr double kTableTopZ = 4.6;
+const Vec3 trayAt = tableAt + Vec3{0.6, -0.4, kTableTopZ};
 
 struct Candle {
     Vec3 offset;  // from the tray's centre
@@ -89,17 +89,18 @@ ModelMeshSource TableWood()
     // Nearly matte: at the nearest bob the light's attenuation factor rises
     // to about 11, and a stronger highlight, added after the texture, would
     // bleach the wood towards white.
-    ModelMeshSource wood = NewMesh(woodImage, LitMaterial(0.26f, 0.34f, 0.02f, 18.0f));
+    ModelMeshSource wood = NewMesh(kWoodImage, LitMaterial(0.26f, 0.34f, 0.02f, 18.0f));
     MeshBuilder b(wood);
     const double hx = 5.2;
     const double hy = 3.4;
-    b.Box(tableAt + Vec3{-hx, -hy, tableTopZ - 0.55}, tableAt + Vec3{hx, hy, tableTopZ}, 6.0);
-    b.Box(tableAt + Vec3{-hx + 0.5, -hy + 0.5, tableTopZ - 1.3}, tableAt + Vec3{hx - 0.5, hy - 0.5, tableTopZ - 0.55}, 6.0);
+    b.Box(tableAt + Vec3{-hx, -hy, kTableTopZ - 0.55}, tableAt + Vec3{hx, hy, kTableTopZ}, 6.0);
+    b.Box(tableAt + Vec3{-hx + 0.5, -hy + 0.5, kTableTopZ - 1.3}, tableAt + Vec3{hx - 0.5, hy - 0.5, kTableTopZ - 0.55},
+          6.0);
     for (int i = 0; i < 4; ++i) {
         const double sx = (i & 1) ? 1.0 : -1.0;
         const double sy = (i & 2) ? 1.0 : -1.0;
         const Vec3 c = tableAt + Vec3{sx * (hx - 0.9), sy * (hy - 0.9), 0.0};
-        b.Box(c + Vec3{-0.35, -0.35, -0.3}, c + Vec3{0.35, 0.35, tableTopZ - 0.55}, 6.0);
+        b.Box(c + Vec3{-0.35, -0.35, -0.3}, c + Vec3{0.35, 0.35, kTableTopZ - 0.55}, 6.0);
     }
     return wood;
 }
@@ -107,7 +108,7 @@ ModelMeshSource TableWood()
 // The tray's rim and floor.
 ModelMeshSource TrayBrass()
 {
-    ModelMeshSource brass = NewMesh(brassImage, LitMaterial(0.30f, 0.36f, 0.45f, 40.0f));
+    ModelMeshSource brass = NewMesh(kBrassImage, LitMaterial(0.30f, 0.36f, 0.45f, 40.0f));
     MeshBuilder(brass).Tube({trayAt, trayAt + Vec3{0, 0, 0.35}}, {2.4, 2.7}, 24, 2.0, 0.5);
     ModelMeshSource floor;
     const auto floorTexture = [](double around, double out) { return std::array<double, 2>{around * 2.0, out}; };
@@ -119,7 +120,7 @@ ModelMeshSource TrayBrass()
 // The candles' sides and tops.
 ModelMeshSource CandleWax()
 {
-    ModelMeshSource wax = NewMesh(waxImage, LitMaterial(0.26f, 0.28f, 0.06f, 20.0f));
+    ModelMeshSource wax = NewMesh(kWaxImage, LitMaterial(0.26f, 0.28f, 0.06f, 20.0f));
     for (const Candle& c : candles) {
         const Vec3 foot = CandleFoot(c);
         const Vec3 top = CandleTop(c);
@@ -136,7 +137,7 @@ ModelMeshSource CandleWax()
 // always faces the viewer well enough.
 ModelMeshSource CandleHalos()
 {
-    ModelMeshSource halos = NewMesh(haloImage, GlowMaterial(true));
+    ModelMeshSource halos = NewMesh(kHaloImage, GlowMaterial(true));
     MeshBuilder h(halos);
     for (const Candle& c : candles) {
         const Vec3 glowCentre = CandleTop(c) + Vec3{0, 0, 0.9};
@@ -153,7 +154,7 @@ ModelMeshSource CandleHalos()
 
 ModelMeshSource CandleFlames()
 {
-    ModelMeshSource flames = NewMesh(flameDescription, GlowMaterial(true));
+    ModelMeshSource flames = NewMesh(kFlameDescription, GlowMaterial(true));
     MeshBuilder f(flames);
     for (const Candle& c : candles) {
         AddFlame(f, CandleTop(c) + Vec3{0, 0, 0.05}, 1.0, 2.3, c.s0, c.s0 + 0.28);

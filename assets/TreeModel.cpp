@@ -161,7 +161,7 @@ struct TreeBuilder {
         std::array<std::array<double, 4>, 4> boxes;
         for (int v = 0; v < 4; ++v) {
             boxes[v] = OpaqueBox(PaintLeafCluster(v));
-            leaves[v].texture = leafImages[v];
+            leaves[v].texture = kLeafImages[v];
             leaves[v].material = LitMaterial(0.34f, 0.36f, 0.06f, 10.0f);
             leaves[v].material.alphaTested = true;
         }
@@ -199,7 +199,7 @@ struct TreeBuilder {
     // Fallen leaves on the ground around the trunk.
     ModelMeshSource Litter()
     {
-        ModelMeshSource litter = NewMesh(fallingLeafImage, LitMaterial(0.34f, 0.36f, 0.02f, 4.0f));
+        ModelMeshSource litter = NewMesh(kFallingLeafImage, LitMaterial(0.34f, 0.36f, 0.02f, 4.0f));
         litter.material.alphaTested = true;
         MeshBuilder l(litter);
         for (int i = 0; i < 70; ++i) {
@@ -219,7 +219,7 @@ struct TreeBuilder {
 
     ModelSource Build()
     {
-        bark.texture = barkImage;
+        bark.texture = kBarkImage;
         bark.material = LitMaterial(0.26f, 0.34f, 0.04f, 12.0f);
         // Every branch is a tube shut at both ends, so its back faces never
         // show.

@@ -15,9 +15,9 @@ namespace {
 // The sky sits around the tree group's origin, which is 60 units in front of
 // the eye at z = 100 (up to 70 while the group bobs); 150 keeps its far side
 // inside the far plane at 250.
-constexpr double skyRadius = 150.0;
-constexpr double groundRadius = 146.0;
-static_assert(100.0 - kTreeGroupPosition.z + kTreeGroupBob + skyRadius <= 250.0);
+constexpr double kSkyRadius = 150.0;
+constexpr double kGroundRadius = 146.0;
+static_assert(100.0 - kTreeGroupPosition.z + kTreeGroupBob + kSkyRadius <= 250.0);
 
 ModelSource MakeSky()
 {
@@ -28,19 +28,19 @@ ModelSource MakeSky()
     // down lie below the ground and within its radius (150 sin 112.5 degrees
     // is under 139), so from anywhere above the ground they are never seen
     // and are left out.
-    ModelMeshSource dome = NewMesh(skyImage, UnlitMaterial(false));
+    ModelMeshSource dome = NewMesh(kSkyImage, UnlitMaterial(false));
     dome.material.singleSampled = true;
     const auto unturned = [](const Vec3& p) { return p; };
-    MeshBuilder(dome).Sphere(skyRadius, 32, 16, true, unturned, 10);
+    MeshBuilder(dome).Sphere(kSkyRadius, 32, 16, true, unturned, 10);
     model.push_back(std::move(dome));
 
     // The ground over the dome's lower band. Its far edge against the dome
     // is the horizon, smoothed by multisampling. Drawn single-sampled, even
     // in part, it would open seams: a pixel whose centre lies outside a
     // single-sampled part leaves its samples inside that part unwritten.
-    ModelMeshSource ground = NewMesh(groundImage, UnlitMaterial(false));
+    ModelMeshSource ground = NewMesh(kGroundImage, UnlitMaterial(false));
     const auto groundTexture = [](double around, double out) { return std::array<double, 2>{around * 4.0, out}; };
-    MeshBuilder(ground).Disc(groundRadius, -0.02, 8, 48, groundTexture);
+    MeshBuilder(ground).Disc(kGroundRadius, -0.02, 8, 48, groundTexture);
     model.push_back(std::move(ground));
     return model;
 }
@@ -49,7 +49,7 @@ ModelSource MakeSky()
 // units long becomes 1.4. Folded a little along the midrib so it catches the light as it turns.
 ModelSource MakeFallingLeaf()
 {
-    ModelMeshSource leaf = NewMesh(fallingLeafImage, LitMaterial(0.30f, 0.38f, 0.06f, 10.0f));
+    ModelMeshSource leaf = NewMesh(kFallingLeafImage, LitMaterial(0.30f, 0.38f, 0.06f, 10.0f));
     leaf.material.alphaTested = true;
     MeshBuilder b(leaf);
     const double length = 14.0;
@@ -81,9 +81,9 @@ ModelSource MakeFallingLeaf()
 // studs, and the tree stays visible through it at the centre of the screen.
 ModelSource MakeOrb()
 {
-    ModelMeshSource glow = NewMesh(ringGlowImage, UnlitMaterial(true));
+    ModelMeshSource glow = NewMesh(kRingGlowImage, UnlitMaterial(true));
     MeshBuilder g(glow);
-    ModelMeshSource orb = NewMesh(orbDescription, UnlitMaterial(true));
+    ModelMeshSource orb = NewMesh(kOrbDescription, UnlitMaterial(true));
     MeshBuilder b(orb);
     // Texture rows 16 apart are grid lines; each ring samples the inside of
     // one row of cells so that only the column lines cross it, as studs.
@@ -158,18 +158,18 @@ ArchiveContent BuildMainArchive()
     content.AddModel("tabl", MakeTable());
     content.AddModel("list", MakeFallingLeaf());
     content.AddModel("nn", MakeOrb());
-    content.AddImage(skyImage, PaintSky());
-    content.AddImage(groundImage, PaintGround());
-    content.AddImage(barkImage, PaintBark());
+    content.AddImage(kSkyImage, PaintSky());
+    content.AddImage(kGroundImage, PaintGround());
+    content.AddImage(kBarkImage, PaintBark());
     for (int v = 0; v < 4; ++v) {
-        content.AddImage(leafImages[v], PaintLeafCluster(v));
+        content.AddImage(kLeafImages[v], PaintLeafCluster(v));
     }
-    content.AddImage(fallingLeafImage, PaintSingleLeaf());
-    content.AddImage(woodImage, PaintWood());
-    content.AddImage(waxImage, PaintWax());
-    content.AddImage(brassImage, PaintBrass());
-    content.AddImage(ringGlowImage, PaintRingGlow());
-    content.AddImage(haloImage, PaintHalo());
+    content.AddImage(kFallingLeafImage, PaintSingleLeaf());
+    content.AddImage(kWoodImage, PaintWood());
+    content.AddImage(kWaxImage, PaintWax());
+    content.AddImage(kBrassImage, PaintBrass());
+    content.AddImage(kRingGlowImage, PaintRingGlow());
+    content.AddImage(kHaloImage, PaintHalo());
     return content;
 }
 

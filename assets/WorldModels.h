@@ -6,19 +6,19 @@ namespace tarnwood {
 
 // Texture names inside main.pak. The flame and the orb carry procedural
 // descriptions instead of image entries.
-inline constexpr const char* skyImage = "sky.png";
-inline constexpr const char* groundImage = "ground.png";
-inline constexpr const char* barkImage = "bark.png";
-inline constexpr const char* leafImages[4] = {"leaves_green.png", "leaves_lime.png", "leaves_gold.png",
-                                              "leaves_russet.png"};
-inline constexpr const char* fallingLeafImage = "leaf.png";
-inline constexpr const char* woodImage = "wood.png";
-inline constexpr const char* waxImage = "wax.png";
-inline constexpr const char* brassImage = "brass.png";
-inline constexpr const char* ringGlowImage = "glow.png";
-inline constexpr const char* haloImage = "halo.png";
-inline constexpr const char* flameDescription = "f#Fire32x64";
-inline constexpr const char* orbDescription = "n#Plasma128x128,240,220,120";
+inline constexpr const char* kSkyImage = "sky.png";
+inline constexpr const char* kGroundImage = "ground.png";
+inline constexpr const char* kBarkImage = "bark.png";
+inline constexpr const char* kLeafImages[4] = {"leaves_green.png", "leaves_lime.png", "leaves_gold.png",
+                                               "leaves_russet.png"};
+inline constexpr const char* kFallingLeafImage = "leaf.png";
+inline constexpr const char* kWoodImage = "wood.png";
+inline constexpr const char* kWaxImage = "wax.png";
+inline constexpr const char* kBrassImage = "brass.png";
+inline constexpr const char* kRingGlowImage = "glow.png";
+inline constexpr const char* kHaloImage = "halo.png";
+inline constexpr const char* kFlameDescription = "f#Fire32x64";
+inline constexpr const char* kOrbDescription = "n#Plasma128x128,240,220,120";
 
 // The tree ("tree"): trunk and branches, leaf tufts in four autumn colours
 // and fallen leaves around the trunk, in tree-group units with the ground

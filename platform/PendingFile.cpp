@@ -12,8 +12,8 @@ namespace tarnwood {
 
 namespace {
 
-constexpr std::size_t bufferLimit = 1u << 16;
-constexpr int nameAttempts = 100;
+constexpr std::size_t kBufferLimit = 1u << 16;
+constexpr int kNameAttempts = 100;
 
 std::string TemporaryName()
 {
@@ -52,7 +52,7 @@ bool PendingFile::Create(int folderFd, const std::string& name)
 {
     folder = folderFd;
     finalName = name;
-    for (int attempt = 0; attempt < nameAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string candidate = TemporaryName();
         const int fd = openat(folder, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -100,12 +100,12 @@ bool PendingFile::Write(const void* bytes, std::size_t count)
     }
     const auto* from = static_cast<const unsigned char*>(bytes);
     while (count > 0) {
-        const std::size_t room = bufferLimit - buffer.size();
+        const std::size_t room = kBufferLimit - buffer.size();
         const std::size_t take = count < room ? count : room;
         buffer.insert(buffer.end(), from, from + take);
         from += take;
         count -= take;
-        if (buffer.size() == bufferLimit && !Flush())
+        if (buffer.size() == kBufferLimit && !Flush())
             return Fail(Step::write);
     }
     return true;

@@ -22,9 +22,9 @@ struct StreamCloser {
 using StreamHandle = std::unique_ptr<SDL_RWops, StreamCloser>;
 
 #if SDL_BYTEORDER == SDL_LIL_ENDIAN
-constexpr Uint32 redMask = 0x000000FF, greenMask = 0x0000FF00, blueMask = 0x00FF0000, alphaMask = 0xFF000000;
+constexpr Uint32 kRedMask = 0x000000FF, kGreenMask = 0x0000FF00, kBlueMask = 0x00FF0000, kAlphaMask = 0xFF000000;
 #else
-constexpr Uint32 redMask = 0xFF000000, greenMask = 0x00FF0000, blueMask = 0x0000FF00, alphaMask = 0x000000FF;
+constexpr Uint32 kRedMask = 0xFF000000, kGreenMask = 0x00FF0000, kBlueMask = 0x0000FF00, kAlphaMask = 0x000000FF;
 #endif
 
 // True when the pixels are 4 bytes each in the order red, green, blue,
@@ -33,8 +33,8 @@ bool HasUploadLayout(const SDL_Surface* surface)
 {
     const SDL_PixelFormat* format = surface->format;
     return format->BitsPerPixel == 32 && format->BytesPerPixel == 4 && surface->pitch == surface->w * 4
-        && format->Rmask == redMask && format->Gmask == greenMask && format->Bmask == blueMask
-        && format->Amask == alphaMask;
+        && format->Rmask == kRedMask && format->Gmask == kGreenMask && format->Bmask == kBlueMask
+        && format->Amask == kAlphaMask;
 }
 
 // The decoded image in upload layout: the surface itself when it already is,
@@ -43,7 +43,7 @@ SurfaceHandle ToUploadLayout(SurfaceHandle decoded)
 {
     if (HasUploadLayout(decoded.get()))
         return decoded;
-    SurfaceHandle pattern(SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, redMask, greenMask, blueMask, alphaMask));
+    SurfaceHandle pattern(SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, kRedMask, kGreenMask, kBlueMask, kAlphaMask));
     if (!pattern)
         return nullptr;
     SurfaceHandle converted(SDL_ConvertSurface(decoded.get(), pattern->format, SDL_SWSURFACE));

@@ -9,14 +9,14 @@ namespace tarnwood {
 
 namespace {
 
-constexpr std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 // Signature, IHDR length and type, then width, height, depth, colour type,
 // compression, filter, interlace and the chunk's CRC.
-constexpr std::size_t pngHeaderBytes = 8 + 8 + 13 + 4;
-constexpr std::uint32_t pngMaxSide = 0x7FFFFFFF;
+constexpr std::size_t kPngHeaderBytes = 8 + 8 + 13 + 4;
+constexpr std::uint32_t kPngMaxSide = 0x7FFFFFFF;
 // Deflate emits at best 2 bits for 258 bytes, so a compressed stream never
 // expands more than 1032-fold.
-constexpr std::uint64_t deflateMaxRatio = 1032;
+constexpr std::uint64_t kDeflateMaxRatio = 1032;
 
 std::uint32_t ReadU32BE(const std::uint8_t* p)
 {
@@ -49,9 +49,9 @@ int PngChannels(int colourType, int depth)
 
 std::optional<PngHeader> ReadPngHeader(const std::uint8_t* bytes, std::size_t size)
 {
-    if (bytes == nullptr || size < pngHeaderBytes || std::memcmp(bytes, pngSignature, sizeof pngSignature) != 0)
+    if (bytes == nullptr || size < kPngHeaderBytes || std::memcmp(bytes, kPngSignature, sizeof kPngSignature) != 0)
         return std::nullopt;
-    const std::uint8_t* chunk = bytes + sizeof pngSignature;
+    const std::uint8_t* chunk = bytes + sizeof kPngSignature;
     if (ReadU32BE(chunk) != 13 || std::memcmp(chunk + 4, "IHDR", 4) != 0)
         return std::nullopt;
     const std::uint8_t* fields = chunk + 8;
@@ -60,7 +60,8 @@ std::optional<PngHeader> ReadPngHeader(const std::uint8_t* bytes, std::size_t si
     header.height = ReadU32BE(fields + 4);
     const int depth = fields[8];
     const int channels = PngChannels(fields[9], depth);
-    if (header.width == 0 || header.height == 0 || header.width > pngMaxSide || header.height > pngMaxSide || channels == 0)
+    if (header.width == 0 || header.height == 0 || header.width > kPngMaxSide || header.height > kPngMaxSide
+        || channels == 0)
         return std::nullopt;
     header.bitsPerPixel = channels * depth;
     return header;
@@ -73,19 +74,19 @@ bool PngFitsLimits(const PngHeader& header, std::size_t fileSize, std::uint32_t 
     // Without interlacing or filter bytes: the least the stream must inflate to.
     const std::uint64_t rowBytes = (std::uint64_t{header.width} * static_cast<std::uint64_t>(header.bitsPerPixel) + 7) / 8;
     const std::uint64_t imageBytes = rowBytes * header.height;
-    return imageBytes / deflateMaxRatio <= fileSize;
+    return imageBytes / kDeflateMaxRatio <= fileSize;
 }
 
 bool PngChunksFit(const std::uint8_t* bytes, std::size_t size)
 {
-    if (bytes == nullptr || size < sizeof pngSignature)
+    if (bytes == nullptr || size < sizeof kPngSignature)
         return false;
-    std::size_t offset = sizeof pngSignature;
+    std::size_t offset = sizeof kPngSignature;
     // Length and type before the data, CRC after it.
     constexpr std::size_t chunkFrame = 12;
     while (size - offset >= chunkFrame) {
         const std::uint32_t length = ReadU32BE(bytes + offset);
-        if (length > pngMaxSide || length > size - offset - chunkFrame)
+        if (length > kPngMaxSide || length > size - offset - chunkFrame)
             return false;
         if (std::memcmp(bytes + offset + 4, "IEND", 4) == 0)
             return true;

@@ -10,7 +10,7 @@ namespace tarnwood {
 namespace {
 
 // Model entries are added to archives with a signed 32-bit length.
-constexpr std::uint64_t maxEntryBytes = std::numeric_limits<std::int32_t>::max();
+constexpr std::uint64_t kMaxEntryBytes = std::numeric_limits<std::int32_t>::max();
 
 bool CheckMesh(const ModelMeshSource& mesh, std::string& problem)
 {
@@ -43,7 +43,7 @@ bool ModelWriter::Build(const ModelSource& meshes, std::vector<std::uint8_t>& by
         }
         total += kModelRecordFixedBytes + meshes[i].texture.size() + 1
             + 8 * (meshes[i].positions.size() + meshes[i].normals.size() + meshes[i].texCoords.size());
-        if (total > maxEntryBytes) {
+        if (total > kMaxEntryBytes) {
             problem = "the model entry would be larger than an archive entry can hold";
             return false;
         }

@@ -16,7 +16,7 @@ namespace {
 // Images decoded ahead are at most this many texels a side (every GL
 // implementation of this century takes that); larger ones are decoded when
 // their texture is made, against the implementation's own limit.
-constexpr std::uint32_t readAheadMaxSide = 2048;
+constexpr std::uint32_t kReadAheadMaxSide = 2048;
 
 }
 
@@ -41,7 +41,7 @@ void ResourceManager::ReadAhead(const std::vector<std::string>& names)
             std::string problem;
             readAhead[i] = PakArchive::Load(paths[i], problem);
             if (readAhead[i])
-                readAhead[i]->DecodeImagesAhead(readAheadMaxSide);
+                readAhead[i]->DecodeImagesAhead(kReadAheadMaxSide);
         }
     });
 }

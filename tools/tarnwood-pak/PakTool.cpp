@@ -9,9 +9,9 @@ namespace tarnwood {
 
 namespace {
 
-constexpr const char* programName = "tarnwood-pak";
+constexpr const char* kProgramName = "tarnwood-pak";
 
-constexpr const char* usageText =
+constexpr const char* kUsageText =
     "Usage: tarnwood-pak list ARCHIVE\n"
     "       tarnwood-pak extract ARCHIVE DIR\n"
     "       tarnwood-pak create ARCHIVE FILE...\n"
@@ -31,18 +31,18 @@ constexpr const char* usageText =
 
 int Fail(std::ostream& err, const std::string& message)
 {
-    err << programName << ": " << message << '\n';
+    err << kProgramName << ": " << message << '\n';
     return PakTool::failure;
 }
 
 void Warn(std::ostream& err, const std::string& message)
 {
-    err << programName << ": warning: " << message << '\n';
+    err << kProgramName << ": warning: " << message << '\n';
 }
 
 int BadUsage(std::ostream& err, const std::string& message)
 {
-    err << programName << ": " << message << " (see " << programName << " --help)\n";
+    err << kProgramName << ": " << message << " (see " << kProgramName << " --help)\n";
     return PakTool::badUsage;
 }
 
@@ -109,7 +109,7 @@ int PakTool::Run(const std::vector<std::string>& args, std::ostream& out, std::o
     if (command == "--help") {
         if (args.size() != 1)
             return BadUsage(err, "--help takes no arguments");
-        out << usageText;
+        out << kUsageText;
         out.flush();
         return out ? success : failure;
     }
