@@ -302,6 +302,23 @@ public:
 
     std::string Stderr() const { return process != nullptr ? process->Stderr() : std::string(); }
 
+    // The screensaver's own round through `command` (its control program):
+    // once it answers, activated it runs one scene player that draws the
+    // scene on the screen; deactivated, that player ends; then it exits.
+    void ActivateShowsTheSceneAndDeactivateEndsIt(const std::string& command, const std::string& hackPath)
+    {
+        ASSERT_TRUE(WaitUntilAnswered(command + " --query")) << Stderr();
+        ASSERT_EQ(Run(command + " --activate"), 0);
+        // A theme the saver cannot find in its list leaves its window black.
+        EXPECT_TRUE(WaitForScene(display, *process)) << Stderr();
+        const std::vector<int> players = PlayersUnder(process->Pid(), hackPath);
+        EXPECT_EQ(players.size(), 1u) << "not one scene player under the saver";
+        ASSERT_EQ(Run(command + " --deactivate"), 0);
+        EXPECT_TRUE(AllEnded(players, hackPath)) << "a scene player was left running after the saver was deactivated";
+        Run(command + " --exit");
+        EndHost(*process);
+    }
+
     std::string display;
     std::unique_ptr<ChildProcess> process;
     std::string address;
@@ -328,18 +345,7 @@ TEST(MateScreensaverHost, RunsTheSceneFromTheDesktopEntryAndEndsItWhenDeactivate
                          "gsettings set org.mate.screensaver lock-enabled false\n",
                          "mate-screensaver --no-daemon");
     ASSERT_TRUE(saver.Ok()) << saver.Stderr();
-    ASSERT_TRUE(saver.WaitUntilAnswered("mate-screensaver-command --query")) << saver.Stderr();
-    ASSERT_EQ(saver.Run("mate-screensaver-command --activate"), 0);
-
-    EXPECT_TRUE(WaitForScene(server.Display(), *saver.process)) << saver.Stderr();
-    const std::vector<int> players = PlayersUnder(saver.process->Pid(), link.path);
-    EXPECT_EQ(players.size(), 1u) << "not one scene player under the saver";
-
-    ASSERT_EQ(saver.Run("mate-screensaver-command --deactivate"), 0);
-    EXPECT_TRUE(AllEnded(players, link.path)) << "a scene player was left running after the saver was deactivated";
-
-    saver.Run("mate-screensaver-command --exit");
-    EndHost(*saver.process);
+    saver.ActivateShowsTheSceneAndDeactivateEndsIt("mate-screensaver-command", link.path);
 }
 
 // Xfce's screensaver (Debian 13 on) and its preferences, set up as by hand:
@@ -416,19 +422,7 @@ TEST(XfceScreensaverHost, RunsTheSceneFromTheDesktopEntryAndEndsItWhenDeactivate
     TempDir home;
     SessionBusHost saver(server, home, *player, link.path, kXfceSetUp, "xfce4-screensaver");
     ASSERT_TRUE(saver.Ok()) << saver.Stderr();
-    ASSERT_TRUE(saver.WaitUntilAnswered("xfce4-screensaver-command --query")) << saver.Stderr();
-    ASSERT_EQ(saver.Run("xfce4-screensaver-command --activate"), 0);
-
-    // A theme the saver cannot find in its list leaves its window black.
-    EXPECT_TRUE(WaitForScene(server.Display(), *saver.process)) << saver.Stderr();
-    const std::vector<int> players = PlayersUnder(saver.process->Pid(), link.path);
-    EXPECT_EQ(players.size(), 1u) << "not one scene player under the saver";
-
-    ASSERT_EQ(saver.Run("xfce4-screensaver-command --deactivate"), 0);
-    EXPECT_TRUE(AllEnded(players, link.path)) << "a scene player was left running after the saver was deactivated";
-
-    saver.Run("xfce4-screensaver-command --exit");
-    EndHost(*saver.process);
+    saver.ActivateShowsTheSceneAndDeactivateEndsIt("xfce4-screensaver-command", link.path);
 }
 
 // Xfce's "Screensaver Preferences" find Tarnwood in their list of themes
