@@ -34,6 +34,13 @@ bool StartingSettings(const SettingsLocations& locations, SettingsScope scope, S
     return true;
 }
 
+bool SettingsLocations::OwnFileApplies() const
+{
+    if (Effective() != user)
+        return false;
+    return !ReadSettingsFile(user).Unreadable();
+}
+
 namespace {
 
 bool HaveTarget(const std::string& path, WriteFailure& failure)

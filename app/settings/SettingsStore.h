@@ -19,6 +19,10 @@ struct SettingsLocations {
     static SettingsLocations ForThisUser();
     // The file whose settings apply: see EffectiveSettingsFile.
     std::string Effective() const { return EffectiveSettingsFile(user, machine); }
+    // Whether the user's own file decides what the player shows them: it is
+    // there and can be read (the player passes over one it cannot read, and
+    // the machine-wide settings apply then).
+    bool OwnFileApplies() const;
 };
 
 // Which of the two files a change goes to.

@@ -154,6 +154,38 @@ TEST_F(ConfigProgramRun, MachineWideSettingsApplyUntilTheUserHasTheirOwn)
     EXPECT_NE(systemReset.Stdout().find("Machine-wide Tarnwood settings"), std::string::npos) << systemReset.Stdout();
 }
 
+// After a machine-wide change, config says the user's own settings still
+// apply to them only when they do: the player passes over an own file that
+// it cannot read (here a loop of links), and the machine-wide ones apply.
+TEST_F(ConfigProgramRun, MachineWideChangeSaysOwnSettingsStillApplyOnlyWhenTheyCanBeRead)
+{
+    struct Case {
+        const char* name;
+        bool ownFile;
+        bool loop;
+        bool ownApply;
+    };
+    const Case cases[] = {
+        {"no own file", false, false, false},
+        {"own file", true, false, true},
+        {"own file a loop of links", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(UserFolder());
+        std::filesystem::create_directories(UserFolder());
+        if (c.loop)
+            std::filesystem::create_symlink("velquist_Tarnwood_cfg", UserFile());
+        else if (c.ownFile)
+            test::WriteFileBytes(UserFile(), kExampleFile);
+        ChildProcess system = Run({"--system", "--set", "showClock=off"});
+        ASSERT_EQ(system.Wait(10000), 0) << system.Stderr();
+        EXPECT_EQ(system.Stdout().find("Your own settings (" + UserFile() + ") still apply to you.") != std::string::npos,
+                  c.ownApply)
+            << system.Stdout();
+    }
+}
+
 // Every write failure says which file, which step and why, and advises only
 // what fits the cause.
 TEST_F(ConfigProgramRun, FoldersThatCannotBeWrittenAreReportedWithTheirRealCause)

@@ -288,7 +288,7 @@ int ConfigRun::Set()
         return ReportFailure(failure);
     out << "Saved " << TargetFile(locations, scope) << ":\n";
     ShowSettings(written, out);
-    if (scope == SettingsScope::Machine && locations.Effective() == locations.user)
+    if (scope == SettingsScope::Machine && locations.OwnFileApplies())
         out << "Your own settings (" << locations.user << ") still apply to you.\n";
     return 0;
 }

@@ -399,7 +399,7 @@ void Dialog::ShowTarget()
     std::string text;
     if (Scope() == SettingsScope::Machine) {
         text = "OK saves for every user who has no settings of their own, in " + locations.machine + ".";
-        if (locations.Effective() == locations.user)
+        if (locations.OwnFileApplies())
             text += " Your own settings (" + locations.user + ") still apply to you.";
     } else {
         text = "OK saves for you only, in " + locations.user + ".";
