@@ -2,8 +2,9 @@
 # CPU use of the scene player in a stand-in host window (400x300) on a private
 # Xvfb: with --delay 0 (drawing flat out, the reference), with no --delay (the
 # default pacing of a host's window), the same two without multisampling
-# (cheaper frames, where the default's cap bites harder), with --delay 100000 (pacing that bites
-# even where a busy machine holds the frame rate below 33 per second), and
+# (the same frames as the first two where the renderer is a software one,
+# whose host windows are not smoothed by default; cheaper frames elsewhere),
+# with --delay 100000 (a longer pause after each frame), and
 # with the host window unmapped; plus the time from SIGTERM to the player's
 # end. Xvfb's llvmpipe refuses to wait for vertical blank, so --delay 0 there
 # is what a machine whose driver does not wait would do.
