@@ -46,11 +46,9 @@ EOF
 # shellcheck disable=SC2046
 cc -O2 -o "$work/bare" "$work/bare.c" $(pkg-config --cflags --libs sdl) -lGL
 
-exec 4> "$work/displayfd"
-Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/displayfd")"
+# shellcheck source=bench/private-xvfb.sh
+source "$(dirname "$0")/private-xvfb.sh"
+StartPrivateXvfb 1024x768x24
 
 # One run: case name, how to stop (escape or term), window name, program.
 measure() {

@@ -30,11 +30,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 4> "$work/displayfd"
-Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/displayfd")"
+# shellcheck source=bench/private-xvfb.sh
+source "$(dirname "$0")/private-xvfb.sh"
+StartPrivateXvfb 1024x768x24
 
 mkfifo "$work/commands"
 "$window_tool" < "$work/commands" > "$work/answers" &

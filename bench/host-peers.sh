@@ -43,11 +43,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 4> "$work/displayfd"
-Xvfb -displayfd 4 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/displayfd")"
+# shellcheck source=bench/private-xvfb.sh
+source bench/private-xvfb.sh
+StartPrivateXvfb "${width}x${height}x24"
 mkdir -p "$work/config" "$work/home"
 ticks_per_second=$(getconf CLK_TCK)
 
