@@ -13,8 +13,8 @@
 //
 // Needs an X display (run under xvfb-run); scripts/bench.sh drives it.
 
-#include "app/player/Display.h"
-#include "app/player/MainLoop.h"
+#include "app/runtime/Display.h"
+#include "app/runtime/FrameStep.h"
 #include "app/settings/Settings.h"
 #include "content/TreeScene.h"
 #include "proctex/ProceduralTextureManager.h"

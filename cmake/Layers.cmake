@@ -25,15 +25,20 @@ tarnwood_layer(resources proctex platform)
 tarnwood_layer(scene resources proctex platform)
 tarnwood_layer(content scene resources proctex platform)
 # app/ itself holds what every program shares (reading a command line);
-# app/settings the settings record and its file; app/player the player,
-# Tarnwood: its run modes, display, host windows and main loop.
+# app/settings the settings record and its file; app/runtime what the
+# programs that show the scene share: the display and its host windows, the
+# one frame step, the process's start-up, the version and the invoked name;
+# app/player the player, Tarnwood: its run modes, signals, main loop and
+# preview pane.
 tarnwood_layer(app content scene resources proctex platform)
 tarnwood_layer(app/settings app content scene resources proctex platform)
-tarnwood_layer(app/player app/settings app content scene resources proctex platform)
-# Each further program's logic lives beside its main.cpp in tools/<program>/.
+tarnwood_layer(app/runtime app content scene resources proctex platform)
+tarnwood_layer(app/player app/runtime app/settings app content scene resources proctex platform)
+# Each further program's logic lives beside its main.cpp in tools/<program>/,
+# on the runtime, never on the player.
 # The settings dialog is config's own and is built only when GTK is there.
-tarnwood_layer(tools/config app/player app/settings app content scene resources proctex platform)
+tarnwood_layer(tools/config app/runtime app/settings app content scene resources proctex platform)
 tarnwood_layer(tools/config/dialog tools/config app/settings app platform)
-tarnwood_layer(tools/tarnwood-snapshot app/player app/settings app content scene resources proctex platform)
-tarnwood_layer(tools/tarnwood-soak app/player app/settings app content scene resources proctex platform)
+tarnwood_layer(tools/tarnwood-snapshot app/runtime app/settings app content scene resources proctex platform)
+tarnwood_layer(tools/tarnwood-soak app/runtime app/settings app content scene resources proctex platform)
 tarnwood_layer(tools/tarnwood-pak resources platform)

@@ -1,7 +1,7 @@
 // The preview picture file, painted into panes of the picture's width and
 // of the first input byte's height.
 #include "FuzzSupport.h"
-#include "app/player/PreviewPixels.h"
+#include "app/runtime/PreviewPixels.h"
 
 #include <cstdlib>
 

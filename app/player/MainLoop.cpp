@@ -1,11 +1,8 @@
 #include "app/player/MainLoop.h"
 
 #include "app/player/RunModeSignals.h"
-#include "proctex/ProceduralTextureManager.h"
-#include "resources/TransparentList.h"
-#include "scene/FrameTick.h"
+#include "app/runtime/FrameStep.h"
 
-#include <GL/gl.h>
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
@@ -47,29 +44,6 @@ bool IsEndingEvent(const SDL_Event& event, const Settings& settings, std::uint32
     default:
         return false;
     }
-}
-
-void EndScene(SceneRoots& roots)
-{
-    roots.worldRoot->Kill();
-    roots.overlayRoot->Kill();
-}
-
-bool SceneEnded(const SceneRoots& roots)
-{
-    return roots.worldRoot->dead && roots.overlayRoot->dead;
-}
-
-void RenderFrame(SceneRoots& roots, std::uint32_t tick)
-{
-    frameTick = tick;
-    ProceduralTextureManager::Instance().UpdateAll(frameTick);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -100.0f);
-    roots.worldRoot->Render();
-    roots.overlayRoot->Render();
-    TransparentList::Instance().DrawAll();
 }
 
 void RunMainLoop(SceneRoots& roots, const Settings& settings, Display& display, long delayMicroseconds)

@@ -1,8 +1,8 @@
 #include "app/player/PreviewWindow.h"
 
-#include "app/player/DisplayLossGuard.h"
-#include "app/player/PreviewPixels.h"
 #include "app/player/RunModeSignals.h"
+#include "app/runtime/DisplayLossGuard.h"
+#include "app/runtime/PreviewPixels.h"
 #include "platform/RegistryString.h"
 
 #include <X11/Xlib.h>

@@ -27,8 +27,4 @@ CommandLine ParseCommandLine(const std::string& text);
 // single spaces (empty when there are no arguments).
 std::string JoinArguments(int argc, const char* const* argv);
 
-// The name a program was started by, for its help and messages: the last
-// part of `argv0`, or `fallback` when that is empty or null.
-std::string InvokedName(const char* argv0, const char* fallback);
-
 }

@@ -1,10 +1,11 @@
 #include "app/player/SceneMode.h"
 
-#include "app/player/Display.h"
-#include "app/player/DisplayHostWindow.h"
 #include "app/player/MainLoop.h"
 #include "app/player/RunModeSignals.h"
 #include "app/player/SceneOptions.h"
+#include "app/runtime/Display.h"
+#include "app/runtime/DisplayHostWindow.h"
+#include "app/runtime/Version.h"
 #include "app/settings/Settings.h"
 #include "content/TreeScene.h"
 #include "platform/RegistryString.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/player/SmoothEdges.h"
+#include "app/runtime/SmoothEdges.h"
 #include "app/settings/Settings.h"
 
 #include <optional>
@@ -9,9 +9,6 @@
 #include <vector>
 
 namespace tarnwood {
-
-// The program's version, printed by --version.
-inline constexpr const char* kTarnwoodVersion = TARNWOOD_VERSION;
 
 // What a scene run was asked for on its command line, for screensaver hosts
 // (which pass --root, --window-id, --fps, --delay) and for users.

@@ -6,7 +6,6 @@
 #include "scene/FrameTick.h"
 #include "scene/WallClock.h"
 #include "support/LocalTime.h"
-#include "tools/tarnwood-soak/Soak.h"
 
 #include <cstdlib>
 

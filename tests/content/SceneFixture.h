@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/player/Display.h"
-#include "app/player/MainLoop.h"
+#include "app/runtime/Display.h"
+#include "app/runtime/FrameStep.h"
+#include "app/settings/Settings.h"
 #include "content/TreeScene.h"
 #include "resources/ResourceManager.h"
 #include "scene/SceneNode.h"

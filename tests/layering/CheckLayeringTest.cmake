@@ -28,7 +28,8 @@ endfunction()
 
 # Every allowed form: beside the file, from the root, angled, climbing back
 # into the own folder, a missing header of the own folder, a nested layer
-# using the layer around it, and an include named only in a comment.
+# using the layer around it or a nested layer beside it that it may use,
+# and an include named only in a comment.
 run_check(${fixtures}/clean)
 if(NOT result EQUAL 0 OR reports)
   fail("clean/ must pass without a complaint")
@@ -36,13 +37,15 @@ endif()
 
 set(expected
   "app/Display.cpp:2: #include \"app/player/Player.h\" reaches app/player"
+  "app/runtime/Frame.cpp:2: #include \"app/player/Player.h\" reaches app/player"
   "content/Clock.cpp:2: #include \"assets/Canvas.h\" reaches assets"
   "content/Clock.cpp:3: #include \"app/Missing.h\" reaches app"
   "content/Scene.h:3: #include \"app/Display.h\" reaches app"
   "platform/Paths.cpp:2: #include \"proctex/Noise.h\" reaches proctex"
   "resources/Mesh.cpp:2: #include <content/Scene.h> reaches content"
   "scene/Node.cpp:3: #include \"../app/Display.h\" reaches app"
-  "scene/Node.cpp:4: #include \"../../Outside.h\" reaches outside the source tree")
+  "scene/Node.cpp:4: #include \"../../Outside.h\" reaches outside the source tree"
+  "tools/tarnwood-soak/Soak.cpp:2: #include \"app/player/Player.h\" reaches app/player")
 run_check(${fixtures}/wrong)
 if(result EQUAL 0)
   fail("wrong/ must fail")

@@ -2,6 +2,8 @@
 
 namespace tarnwood::test {
 
+// Apart from app/runtime's Display, which sets the scene's GL state and exits on failure: tests need GL's defaults.
+
 // Opens (once per process) a small windowed OpenGL surface through SDL so that
 // GL calls in tests run against the real Mesa implementation. The surface is
 // width x height pixels, double-buffered, with a 24-bit depth buffer; the GL

@@ -7,6 +7,8 @@
 
 namespace tarnwood::test {
 
+// Apart from app/runtime's SmoothedFrame, which resolves into the window: tests read any size back into memory.
+
 // An off-screen framebuffer of `samples` samples per pixel with a 24-bit
 // depth buffer, bound for drawing and reading while it lives, so tests can
 // draw multisampled without depending on the window's visual. Needs a

@@ -1,6 +1,6 @@
 #include "tools/config/ConfigProgram.h"
 
-#include "app/player/SceneOptions.h"
+#include "app/runtime/Version.h"
 #include "app/settings/SettingAssignment.h"
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsTable.h"

@@ -1,4 +1,4 @@
-#include "app/player/RunMode.h"
+#include "app/runtime/InvokedName.h"
 #include "tools/config/ConfigProgram.h"
 
 #ifdef TARNWOOD_WITH_DIALOG

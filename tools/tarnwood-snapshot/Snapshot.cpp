@@ -4,10 +4,9 @@
 #include "tools/tarnwood-snapshot/Snapshot.h"
 
 #include "app/OptionReader.h"
-#include "app/player/Display.h"
-#include "app/player/Entry.h"
-#include "app/player/MainLoop.h"
-#include "app/player/PreviewPicture.h"
+#include "app/runtime/Display.h"
+#include "app/runtime/FrameStep.h"
+#include "app/runtime/ProcessObjects.h"
 #include "app/settings/Settings.h"
 #include "content/TreeScene.h"
 #include "platform/RegistryString.h"
@@ -16,6 +15,7 @@
 #include "resources/PngWriter.h"
 #include "resources/ResourceManager.h"
 #include "scene/WallClock.h"
+#include "tools/tarnwood-snapshot/PreviewPicture.h"
 #include "tools/tarnwood-snapshot/SnapshotOptions.h"
 
 #include <GL/gl.h>

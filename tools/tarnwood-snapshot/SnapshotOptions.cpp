@@ -1,7 +1,7 @@
 #include "tools/tarnwood-snapshot/SnapshotOptions.h"
 
 #include "app/OptionReader.h"
-#include "app/player/PreviewPicture.h"
+#include "tools/tarnwood-snapshot/PreviewPicture.h"
 
 #include <cerrno>
 #include <cmath>

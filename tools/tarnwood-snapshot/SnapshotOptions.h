@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/player/ScenePose.h"
+#include "tools/tarnwood-snapshot/ScenePose.h"
 
 #include <ctime>
 #include <optional>

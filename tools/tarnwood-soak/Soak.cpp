@@ -1,18 +1,16 @@
 #include "tools/tarnwood-soak/Soak.h"
 
 #include "app/OptionReader.h"
-#include "app/player/Display.h"
-#include "app/player/Entry.h"
-#include "app/player/MainLoop.h"
+#include "app/runtime/Display.h"
+#include "app/runtime/FrameStep.h"
+#include "app/runtime/ProcessObjects.h"
 #include "app/settings/Settings.h"
 #include "content/FallingLeaf.h"
 #include "platform/RegistryString.h"
 #include "proctex/ProceduralTextureManager.h"
 #include "resources/ResourceManager.h"
-#include "scene/FrameTick.h"
 #include "scene/WallClock.h"
 
-#include <GL/gl.h>
 #include <SDL/SDL.h>
 
 #include <algorithm>
@@ -108,15 +106,6 @@ void PrintRow(std::ostream& out, const SoakSample& s)
         << s.heapInUseKiB << " | " << std::setprecision(1) << s.seconds << " | " << s.cpuSeconds << " |" << std::endl;
 }
 
-}
-
-void UpdateFrame(SceneRoots& roots, std::uint32_t tick)
-{
-    frameTick = tick;
-    glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -100.0f);
-    roots.worldRoot->Update();
-    roots.overlayRoot->Update();
 }
 
 double CpuSeconds()

@@ -9,14 +9,6 @@
 
 namespace tarnwood {
 
-// One frame that changes the scene exactly as a drawn frame at `tick` ms
-// would, without drawing it: sets frameTick, places the camera and updates
-// the world and then the overlay root (SceneNode::Update: tracks,
-// behaviours, kill protocol). The procedural textures are not regenerated:
-// their pixels are only ever seen in a drawn frame, which regenerates them.
-// Needs the Display's GL context.
-void UpdateFrame(SceneRoots& roots, std::uint32_t tick);
-
 // What the soak measures at one moment.
 struct SoakSample {
     double simulatedHours = 0;
@@ -51,7 +43,7 @@ long ResidentKiB();
 // in a small window, with the wall clock fixed at a start moment and
 // advancing with the simulated time, then runs frames of `--step-ms`
 // simulated milliseconds, drawing one frame in `--draw-every` and updating
-// the scene without drawing in the others (UpdateFrame). Every simulated
+// the scene without drawing in the others (UpdateFrame, FrameStep.h). Every simulated
 // hour it prints one table row of MeasureScene to `out`; at the end it kills
 // both roots, lets the kill protocol empty them, and reports whether
 // anything is still held. `args` are the arguments after the program name.

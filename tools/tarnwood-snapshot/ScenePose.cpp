@@ -1,4 +1,4 @@
-#include "app/player/ScenePose.h"
+#include "tools/tarnwood-snapshot/ScenePose.h"
 
 #include "scene/StandardBehaviours.h"
 

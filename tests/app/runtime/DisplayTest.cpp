@@ -1,4 +1,4 @@
-#include "app/player/Display.h"
+#include "app/runtime/Display.h"
 #include "support/ChildProcess.h"
 #include "support/StandInWindow.h"
 #include "support/WaitUntil.h"

@@ -1,4 +1,4 @@
-#include "app/player/PreviewPicture.h"
+#include "tools/tarnwood-snapshot/PreviewPicture.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/player/DisplayHostWindow.h"
-#include "app/player/SmoothEdges.h"
-#include "app/player/SmoothedFrame.h"
+#include "app/runtime/DisplayHostWindow.h"
+#include "app/runtime/SmoothEdges.h"
+#include "app/runtime/SmoothedFrame.h"
 #include "content/ScreenEdges.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
-#include "app/player/DisplayHostWindow.h"
+#include "app/runtime/DisplayHostWindow.h"
 
-#include "app/player/DisplayLossGuard.h"
+#include "app/runtime/DisplayLossGuard.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

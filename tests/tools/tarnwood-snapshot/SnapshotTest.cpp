@@ -1,7 +1,7 @@
-#include "app/player/PreviewPicture.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
+#include "tools/tarnwood-snapshot/PreviewPicture.h"
 #include "tools/tarnwood-snapshot/SnapshotOptions.h"
 
 #include <gtest/gtest.h>

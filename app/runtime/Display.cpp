@@ -1,6 +1,6 @@
-#include "app/player/Display.h"
+#include "app/runtime/Display.h"
 
-#include "app/player/DisplayLossGuard.h"
+#include "app/runtime/DisplayLossGuard.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

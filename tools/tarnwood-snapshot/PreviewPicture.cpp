@@ -1,4 +1,4 @@
-#include "app/player/PreviewPicture.h"
+#include "tools/tarnwood-snapshot/PreviewPicture.h"
 
 #include "resources/AreaDownscale.h"
 #include "resources/BmpWriter.h"

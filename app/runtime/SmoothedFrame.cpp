@@ -1,7 +1,7 @@
 // The framebuffer-object entry points.
 #define GL_GLEXT_PROTOTYPES
 
-#include "app/player/SmoothedFrame.h"
+#include "app/runtime/SmoothedFrame.h"
 
 #include <GL/glext.h>
 #include <cstring>

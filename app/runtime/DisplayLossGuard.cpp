@@ -1,4 +1,4 @@
-#include "app/player/DisplayLossGuard.h"
+#include "app/runtime/DisplayLossGuard.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>

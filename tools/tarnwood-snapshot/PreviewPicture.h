@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/player/PreviewPixels.h"
+#include "app/runtime/PreviewPixels.h"
 
 #include <cstdint>
 #include <optional>

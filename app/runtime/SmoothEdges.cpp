@@ -1,4 +1,4 @@
-#include "app/player/SmoothEdges.h"
+#include "app/runtime/SmoothEdges.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "app/player/PreviewPixels.h"
+#include "app/runtime/PreviewPixels.h"
 
 #include "support/HostTestFiles.h"
 #include "support/TempDir.h"

@@ -1,0 +1,2 @@
+# The config tests run the installed config program.
+add_dependencies(test_tools_config config)
