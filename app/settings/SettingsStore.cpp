@@ -22,10 +22,13 @@ Result<Settings> StartingSettings(const SettingsLocations& locations, SettingsSc
 {
     const std::string& source = scope == SettingsScope::User ? locations.Effective() : locations.machine;
     const SettingsFileRead read = ReadSettingsFile(source);
-    if (read.Unreadable())
-        return Problem("cannot change the settings: " + Problem("cannot read the settings file " + source, read.why).Text()
+    if (read.Unreadable()) {
+        // Words alone: the advice is here, not to be given by the reason's errno.
+        const Problem unread("cannot read the settings file " + source, read.why);
+        return Problem("cannot change the settings: " + unread.Text()
                        + ".\nA settings file that cannot be read is never replaced, so that the settings in it are not "
                          "lost. Make it a readable file again, or remove it, and try again");
+    }
     return read.settings;
 }
 
