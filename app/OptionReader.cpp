@@ -24,8 +24,7 @@ bool IsLongOptionWord(const std::string& name)
 
 }
 
-bool ReadOptions(const std::vector<std::string>& words, const std::vector<OptionWord>& table, const OptionRules& rules,
-                 std::string& problem)
+Problem ReadOptions(const std::vector<std::string>& words, const std::vector<OptionWord>& table, const OptionRules& rules)
 {
     for (std::size_t i = 0; i < words.size(); ++i) {
         std::string name = words[i];
@@ -40,20 +39,15 @@ bool ReadOptions(const std::vector<std::string>& words, const std::vector<Option
         if (option == nullptr) {
             if (rules.leaveOtherWords && !IsLongOptionWord(name))
                 continue;
-            if (rules.unknownTakesValue && !attached && !hasNext) {
-                problem = rules.missingValue(name);
-                return false;
-            }
-            problem = rules.unknown(name);
-            return false;
+            if (rules.unknownTakesValue && !attached && !hasNext)
+                return Problem(rules.missingValue(name));
+            return Problem(rules.unknown(name));
         }
         std::string value;
         switch (option->value) {
         case OptionValue::None:
-            if (attached) {
-                problem = rules.valueNotTaken(name);
-                return false;
-            }
+            if (attached)
+                return Problem(rules.valueNotTaken(name));
             break;
         case OptionValue::Ignored:
             break;
@@ -63,29 +57,26 @@ bool ReadOptions(const std::vector<std::string>& words, const std::vector<Option
             } else if (hasNext) {
                 value = words[++i];
             } else {
-                problem = rules.missingValue(name);
-                return false;
+                return Problem(rules.missingValue(name));
             }
             break;
         }
-        if (!option->use(value, problem))
-            return false;
+        if (Problem refused = option->use(value))
+            return refused;
     }
-    return true;
+    return {};
 }
 
 OptionWord NumberOption(const std::string& name, long low, long high,
                         std::string (*refusal)(const std::string& name, const std::string& value),
                         std::function<void(long)> keep)
 {
-    return {{name}, OptionValue::Required, [=](const std::string& value, std::string& problem) {
+    return {{name}, OptionValue::Required, [=](const std::string& value) {
                 long number = 0;
-                if (!ParseNumber(value, low, high, number)) {
-                    problem = refusal(name, value);
-                    return false;
-                }
+                if (!ParseNumber(value, low, high, number))
+                    return Problem(refusal(name, value));
                 keep(number);
-                return true;
+                return Problem();
             }};
 }
 
@@ -94,19 +85,17 @@ bool AsksForHelp(const std::vector<std::string>& words)
     return std::any_of(words.begin(), words.end(), [](const std::string& w) { return w == "--help" || w == "-h"; });
 }
 
-bool ReadSize(const std::string& value, long largest, int& width, int& height, std::string& problem)
+Problem ReadSize(const std::string& value, long largest, int& width, int& height)
 {
     long w = 0;
     long h = 0;
     const std::size_t x = value.find('x');
     if (x == std::string::npos || !ParseNumber(value.substr(0, x), 16, largest, w)
-        || !ParseNumber(value.substr(x + 1), 16, largest, h)) {
-        problem = "bad --size " + value + " (expected WxH)";
-        return false;
-    }
+        || !ParseNumber(value.substr(x + 1), 16, largest, h))
+        return Problem("bad --size " + value + " (expected WxH)");
     width = static_cast<int>(w);
     height = static_cast<int>(h);
-    return true;
+    return {};
 }
 
 }

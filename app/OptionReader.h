@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Problem.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,12 +20,12 @@ enum class OptionValue {
 
 // One row of a program's option table: the spellings of one option, whether
 // it takes a value, and what to do with it. `use` receives the value ("" for
-// a switch); it returns false with `problem` set to one line, without a
-// program prefix, when the value is refused.
+// a switch); it returns one line, without a program prefix, when the value
+// is refused, else no problem.
 struct OptionWord {
     std::vector<std::string> names;
     OptionValue value = OptionValue::None;
-    std::function<bool(const std::string& value, std::string& problem)> use;
+    std::function<Problem(const std::string& value)> use;
 };
 
 // How a program's command line reads beyond its table, and how it words the
@@ -47,9 +49,8 @@ struct OptionRules {
 // Reads `words` (the command line after the program name) from left to
 // right against `table`, calling each option's `use` in command-line order;
 // an option given twice is used twice. Stops at the first refusal and
-// returns false with `problem` set to one line.
-bool ReadOptions(const std::vector<std::string>& words, const std::vector<OptionWord>& table, const OptionRules& rules,
-                 std::string& problem);
+// returns it, one line.
+Problem ReadOptions(const std::vector<std::string>& words, const std::vector<OptionWord>& table, const OptionRules& rules);
 
 // The row of an option whose value is a whole decimal number in [low, high]
 // (see ParseNumber), given to `keep`. A refused value sets the problem to
@@ -63,8 +64,8 @@ OptionWord NumberOption(const std::string& name, long low, long high,
 bool AsksForHelp(const std::vector<std::string>& words);
 
 // Reads the value of --size, WIDTHxHEIGHT in pixels, each side from 16 to
-// `largest`. On a refusal returns false, leaving the sizes unchanged, with
-// `problem` set to "bad --size VALUE (expected WxH)".
-bool ReadSize(const std::string& value, long largest, int& width, int& height, std::string& problem);
+// `largest`. On a refusal leaves the sizes unchanged and returns "bad --size
+// VALUE (expected WxH)".
+Problem ReadSize(const std::string& value, long largest, int& width, int& height);
 
 }

@@ -11,55 +11,35 @@ namespace tarnwood {
 
 namespace {
 
-bool Add(PakArchive& archive, const std::string& name, const std::vector<std::uint8_t>& bytes, std::string& problem)
+Problem Add(PakArchive& archive, const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-        problem = "entry \"" + name + "\" is too large";
-        return false;
-    }
-    std::string reason;
-    if (!archive.AddEntry(name, bytes.data(), static_cast<std::int32_t>(bytes.size()), reason)) {
-        problem = "entry \"" + name + "\": " + reason;
-        return false;
-    }
-    return true;
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        return Problem("entry \"" + name + "\" is too large");
+    if (const Problem reason = archive.AddEntry(name, bytes.data(), static_cast<std::int32_t>(bytes.size())))
+        return Problem("entry \"" + name + "\"", reason);
+    return {};
 }
 
 }
 
-bool WriteArchive(const ArchiveContent& content, const std::string& directory, std::string& problem)
+Problem WriteArchive(const ArchiveContent& content, const std::string& directory)
 {
     PakArchive archive;
     for (const auto& [name, model] : content.models) {
-        std::vector<std::uint8_t> bytes;
-        std::string reason;
-        if (!ModelWriter::Build(model, bytes, reason)) {
-            problem = content.fileName + ": model \"" + name + "\": " + reason;
-            return false;
-        }
-        if (!Add(archive, name, bytes, reason)) {
-            problem = content.fileName + ": " + reason;
-            return false;
-        }
+        const Result<std::vector<std::uint8_t>> bytes = ModelWriter::Build(model);
+        if (!bytes)
+            return Problem(content.fileName + ": model \"" + name + "\"", bytes.Why());
+        if (const Problem reason = Add(archive, name, *bytes))
+            return Problem(content.fileName, reason);
     }
     for (const auto& [name, image] : content.images) {
         const std::vector<std::uint8_t> png = EncodePng(image);
-        if (png.empty()) {
-            problem = content.fileName + ": image \"" + name + "\" could not be encoded";
-            return false;
-        }
-        std::string reason;
-        if (!Add(archive, name, png, reason)) {
-            problem = content.fileName + ": " + reason;
-            return false;
-        }
+        if (png.empty())
+            return Problem(content.fileName + ": image \"" + name + "\" could not be encoded");
+        if (const Problem reason = Add(archive, name, png))
+            return Problem(content.fileName, reason);
     }
-    std::string reason;
-    if (!archive.Save(directory + "/" + content.fileName, reason)) {
-        problem = reason;
-        return false;
-    }
-    return true;
+    return archive.Save(directory + "/" + content.fileName);
 }
 
 }

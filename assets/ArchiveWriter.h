@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assets/ArchiveContent.h"
+#include "platform/Problem.h"
 
 #include <string>
 
@@ -8,8 +9,8 @@ namespace tarnwood {
 
 // Encodes every model (as a model entry) and image (as a PNG entry) of
 // `content` and saves the archive as `directory`/`content.fileName`.
-// Returns false, with a one-line reason in `problem`, when an entry cannot be
-// encoded or the file cannot be written.
-bool WriteArchive(const ArchiveContent& content, const std::string& directory, std::string& problem);
+// Fails, with a one-line reason, when an entry cannot be encoded or the file
+// cannot be written.
+Problem WriteArchive(const ArchiveContent& content, const std::string& directory);
 
 }

@@ -12,8 +12,7 @@ std::vector<std::uint8_t> EncodePng(const Canvas& canvas)
     pixels.width = canvas.Width();
     pixels.height = canvas.Height();
     pixels.channels = 4;
-    std::string problem;
-    std::optional<std::vector<std::uint8_t>> png = EncodePng(pixels, problem);
+    Result<std::vector<std::uint8_t>> png = EncodePng(pixels);
     return png ? std::move(*png) : std::vector<std::uint8_t>();
 }
 

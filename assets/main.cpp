@@ -31,9 +31,8 @@ int main(int argc, char** argv)
     };
     for (Builder build : builders) {
         const tarnwood::ArchiveContent content = build();
-        std::string error;
-        if (!tarnwood::WriteArchive(content, directory, error)) {
-            std::fprintf(stderr, "tarnwood-bake: %s\n", error.c_str());
+        if (const tarnwood::Problem problem = tarnwood::WriteArchive(content, directory)) {
+            std::fprintf(stderr, "tarnwood-bake: %s\n", problem.Text().c_str());
             return 1;
         }
     }

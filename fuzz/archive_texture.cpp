@@ -17,10 +17,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::string problem;
     fuzz::EnsureGlContext();
     PakArchive archive;
-    if (!archive.AddEntry("image", data, static_cast<std::int32_t>(size), problem))
+    if (archive.AddEntry("image", data, static_cast<std::int32_t>(size)))
         return 0;
     const GLuint first = archive.GetTexture("image");
     const GLuint second = archive.GetTexture("image");

@@ -30,21 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         && line.mode != RunMode::Configuration)
         std::abort();
 
-    SceneOptions options;
-    std::string problem;
-    if (!ParseSceneOptions(words, options, problem)) {
-        if (problem.empty())
-            std::abort();
+    const Result<SceneOptions> parsed = ParseSceneOptions(words);
+    if (!parsed)
         return 0;
-    }
+    const SceneOptions& options = *parsed;
     if (FrameDelay(options, true) < 0 || FrameDelay(options, false) < 0)
         std::abort();
     ApplySceneOptions(Settings(), options);
     // The last word doubles as the host's XSCREENSAVER_WINDOW.
-    unsigned long window = 0;
     const char* environment = words.empty() ? nullptr : words.back().c_str();
-    if (ChooseHostWindow(options, environment, RootWindow, window, problem) && options.windowId
-        && window != *options.windowId)
+    const Result<HostWindowChoice> host = ChooseHostWindow(options, environment, RootWindow);
+    if (host && options.windowId && host->window != *options.windowId)
         std::abort();
     if (const auto id = ParseWindowId(text); id && (*id == 0 || *id > 0xFFFFFFFFul))
         std::abort();

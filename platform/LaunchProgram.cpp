@@ -37,7 +37,7 @@ void ReportExecError(int writeEnd, int error)
     (void)ignored;
 }
 
-int ReadExecError(int readEnd)
+Problem ReadExecError(int readEnd)
 {
     int childError = 0;
     ssize_t got;
@@ -46,8 +46,8 @@ int ReadExecError(int readEnd)
     } while (got < 0 && errno == EINTR);
     close(readEnd);
     if (got == 0)
-        return 0;
-    return got == static_cast<ssize_t>(sizeof childError) && childError != 0 ? childError : EIO;
+        return {};
+    return Problem::FromErrno(got == static_cast<ssize_t>(sizeof childError) && childError != 0 ? childError : EIO);
 }
 
 bool EndWithParent(pid_t parent, int signal)
@@ -69,31 +69,28 @@ std::string LaunchProgramPath(const std::string& fileName)
     return InstallDirectory().Join(ProgramFileName(fileName));
 }
 
-bool LaunchProgram(const std::string& fileName, bool wait, int* error, void (*started)(pid_t), int* waitStatus)
+Problem LaunchProgram(const std::string& fileName, bool wait, void (*started)(pid_t), int* waitStatus)
 {
-    return StartProgram(LaunchProgramPath(fileName), wait, error, started, waitStatus);
+    return StartProgram(LaunchProgramPath(fileName), wait, started, waitStatus);
 }
 
-bool StartProgram(const std::string& path, bool wait, int* error, void (*started)(pid_t), int* waitStatus)
+Problem StartProgram(const std::string& path, bool wait, void (*started)(pid_t), int* waitStatus)
 {
     const std::string workDir = FolderOf(path);
     std::string programName = path;
     char* const argv[] = {programName.data(), nullptr};
+    const std::string what = "could not start " + path;
 
     int errorPipe[2];
-    if (pipe2(errorPipe, O_CLOEXEC) != 0) {
-        if (error != nullptr)
-            *error = errno;
-        return false;
-    }
+    if (pipe2(errorPipe, O_CLOEXEC) != 0)
+        return Problem(what, errno);
     const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
-        if (error != nullptr)
-            *error = errno;
+        const Problem problem(what, errno);
         close(errorPipe[0]);
         close(errorPipe[1]);
-        return false;
+        return problem;
     }
     if (child == 0) {
         close(errorPipe[0]);
@@ -117,17 +114,17 @@ bool StartProgram(const std::string& path, bool wait, int* error, void (*started
     close(errorPipe[1]);
     if (wait && started != nullptr)
         started(child);
-    const int childError = ReadExecError(errorPipe[0]);
+    const Problem childProblem = ReadExecError(errorPipe[0]);
 
     // With the wait flag this is the wait for the program itself; otherwise
     // it reaps the intermediate process, which has already ended.
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-    if (childError != 0 && error != nullptr)
-        *error = childError;
-    if (childError == 0 && wait && waitStatus != nullptr)
+    if (childProblem)
+        return Problem(what, childProblem);
+    if (wait && waitStatus != nullptr)
         *waitStatus = status;
-    return childError == 0;
+    return {};
 }
 
 }

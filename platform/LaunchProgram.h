@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Problem.h"
+
 #include <string>
 #include <sys/types.h>
 
@@ -9,9 +11,8 @@ namespace tarnwood {
 // joined with fileName, where a trailing ".exe" of the host's program names
 // is dropped ("Tarnwood.exe" starts the program file "Tarnwood"). See
 // StartProgram for the rest of the contract.
-// `error`, `started` and `waitStatus` are as for StartProgram.
-bool LaunchProgram(const std::string& fileName, bool wait, int* error = nullptr, void (*started)(pid_t) = nullptr,
-                   int* waitStatus = nullptr);
+// `started` and `waitStatus` are as for StartProgram.
+Problem LaunchProgram(const std::string& fileName, bool wait, void (*started)(pid_t) = nullptr, int* waitStatus = nullptr);
 
 // The path LaunchProgram starts for `fileName`.
 std::string LaunchProgramPath(const std::string& fileName);
@@ -22,9 +23,10 @@ std::string LaunchProgramPath(const std::string& fileName);
 // environment and none of its descriptors above standard error.
 // With `wait` set, blocks until the process has ended; without it, returns as
 // soon as the program runs, and the process is never left as a zombie of ours.
-// Returns true when the program was started; false at once when the process
+// Returns no problem when the program was started; at once, when the process
 // could not be created, the folder could not be entered or the file could not
-// be executed, with the errno of the failed step in `error` when given.
+// be executed, "could not start PATH: " and the reason, with the errno of the
+// failed step.
 // With `wait` set, `started` (when given) is called with the new process's id
 // as soon as it exists, before the wait, so that the caller can pass signals on;
 // and the program is killed (SIGKILL) when this process dies without having
@@ -33,8 +35,7 @@ std::string LaunchProgramPath(const std::string& fileName);
 // SIGTERM. The signal mask is handed on as it is. With `wait` set and the
 // program started, `waitStatus` (when given) receives how it ended, as
 // waitpid() tells it (WIFEXITED, WEXITSTATUS, WIFSIGNALED, WTERMSIG).
-bool StartProgram(const std::string& path, bool wait, int* error = nullptr, void (*started)(pid_t) = nullptr,
-                  int* waitStatus = nullptr);
+Problem StartProgram(const std::string& path, bool wait, void (*started)(pid_t) = nullptr, int* waitStatus = nullptr);
 
 // For a child between fork and exec (async-signal-safe): asks the kernel to
 // send it `signal` when `parent`, the process that forked it, ends, however
@@ -50,9 +51,9 @@ bool EndWithParent(pid_t parent, int signal);
 // closes the child's copy, so the parent then reads nothing.
 void ReportExecError(int writeEnd, int error);
 // Blocks until the child has exec'd or reported, and closes `readEnd`.
-// Returns 0 when the exec succeeded, otherwise the child's errno (EIO when
-// its report could not be read whole).
-int ReadExecError(int readEnd);
+// Returns no problem when the exec succeeded, otherwise the child's errno in
+// words (EIO when its report could not be read whole).
+Problem ReadExecError(int readEnd);
 
 // The file name under which a program of the install directory is stored:
 // the host's name without a trailing ".exe".

@@ -90,8 +90,8 @@ RegistryString::RegistryString(const std::string& subKey, const std::string& val
             return;
         }
         // What cannot be read is passed over like a missing file, but said.
-        if (!ini.Missing() && problem.empty())
-            problem = "cannot read " + path + ": " + OpenErrorText(ini.Error());
+        if (!ini.Missing() && !unreadable)
+            unreadable = Problem("cannot read " + path, ini.Why());
     }
 }
 
@@ -142,10 +142,10 @@ void HoldBackInstallDirectoryProblem()
 void WriteInstallDirectoryProblem()
 {
     const RegistryString& directory = InstallDirectoryInstance();
-    if (directory.Problem().empty() || problemWritten.exchange(true))
+    if (!directory.Unreadable() || problemWritten.exchange(true))
         return;
     std::fprintf(stderr, "%s: %s; the install directory is %s\n", program_invocation_short_name,
-                 directory.Problem().c_str(), directory.Text().c_str());
+                 directory.Unreadable().Text().c_str(), directory.Text().c_str());
 }
 
 }

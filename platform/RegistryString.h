@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Problem.h"
+
 #include <optional>
 #include <string>
 
@@ -13,7 +15,7 @@ namespace tarnwood {
 // this process. A missing file, section or key leaves the object without a
 // value and is not reported; a file that is there but cannot be read (no
 // permission, or a folder, FIFO or device in its place) is passed over the
-// same way, without ever waiting for it, and named in Problem().
+// same way, without ever waiting for it, and named in Unreadable().
 class RegistryString {
 public:
     RegistryString(const std::string& subKey, const std::string& valueName);
@@ -25,11 +27,11 @@ public:
     std::string Join(const std::string& fileName) const { return Text() + fileName; }
     // One line naming the first file that was there but could not be read,
     // and why; empty when there was none.
-    const std::string& Problem() const { return problem; }
+    const Problem& Unreadable() const { return unreadable; }
 
 protected:
     std::optional<std::string> value;
-    std::string problem;
+    Problem unreadable;
 };
 
 // The install directory: the value "Path" under "Software\Velquist\Tarnwood\Settings".

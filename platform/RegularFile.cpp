@@ -1,20 +1,12 @@
 #include "platform/RegularFile.h"
 
 #include <cerrno>
-#include <cstring>
 #include <ext/stdio_filebuf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarnwood {
-
-std::string OpenErrorText(int error)
-{
-    if (error == kNotRegularFile)
-        return "not a regular file";
-    return std::strerror(error);
-}
 
 // A stream buffer over the open FILE; it leaves closing it to RegularFile.
 struct RegularFile::StreamBuffer : __gnu_cxx::stdio_filebuf<char> {
@@ -25,15 +17,15 @@ RegularFile::RegularFile(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        error = errno;
+        why = Problem::FromErrno(errno);
         return;
     }
     struct stat info = {};
     if (fstat(fd, &info) != 0)
-        error = errno;
+        why = Problem::FromErrno(errno);
     else if (!S_ISREG(info.st_mode))
-        error = kNotRegularFile;
-    if (error != 0) {
+        why = Problem("not a regular file");
+    if (why) {
         ::close(fd);
         return;
     }
@@ -41,7 +33,7 @@ RegularFile::RegularFile(const std::string& path)
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file = fdopen(fd, "rb");
     if (file == nullptr) {
-        error = errno;
+        why = Problem::FromErrno(errno);
         ::close(fd);
         return;
     }

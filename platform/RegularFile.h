@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Problem.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -8,14 +10,6 @@
 #include <string>
 
 namespace tarnwood {
-
-// The error of a RegularFile whose path names something other than a regular
-// file: a folder, a FIFO, a socket or a device (also through a symbolic link).
-inline constexpr int kNotRegularFile = -1;
-
-// Words for an error of RegularFile: "not a regular file" for
-// kNotRegularFile, else the system's text for the errno value.
-std::string OpenErrorText(int error);
 
 // A file opened for reading only when it is a regular file. Every file the
 // programs read is opened through this, so that nothing put in a file's
@@ -26,19 +20,23 @@ std::string OpenErrorText(int error);
 class RegularFile {
 public:
     // Opens `path` (symbolic links are followed), close-on-exec. On failure
-    // IsOpen() is false and Error() says why: the errno of the failed step
-    // (ENOENT when nothing is there) or kNotRegularFile.
+    // IsOpen() is false and Why() says why: the system's words for the errno
+    // of the failed step (ENOENT when nothing is there), or "not a regular
+    // file", without an errno, when the path names a folder, a FIFO, a socket
+    // or a device (also through a symbolic link).
     explicit RegularFile(const std::string& path);
     ~RegularFile();
     RegularFile(const RegularFile&) = delete;
     RegularFile& operator=(const RegularFile&) = delete;
 
     bool IsOpen() const { return file != nullptr; }
-    // 0 when open.
-    int Error() const { return error; }
+    // Empty when open.
+    const Problem& Why() const { return why; }
     // True when nothing at all is at the path (a missing file or folder on
     // the way), as opposed to something there that cannot be read.
-    bool Missing() const { return error == ENOENT || error == ENOTDIR; }
+    bool Missing() const { return why.Error() == ENOENT || why.Error() == ENOTDIR; }
+    // True when something other than a regular file is at the path.
+    bool NotARegularFile() const { return why && why.Error() == 0; }
     // The file's size in bytes when it was opened.
     std::uint64_t Size() const { return size; }
 
@@ -54,7 +52,7 @@ private:
     struct StreamBuffer;
 
     std::FILE* file = nullptr;
-    int error = 0;
+    Problem why;
     std::uint64_t size = 0;
     std::unique_ptr<StreamBuffer> buffer;
     std::unique_ptr<std::istream> in;

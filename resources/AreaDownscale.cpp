@@ -34,23 +34,18 @@ std::vector<Span> Spans(int size, int newSize)
 
 }
 
-std::optional<std::vector<std::uint8_t>> DownscaleByAreaAverage(const std::vector<std::uint8_t>& pixels, int width,
-                                                                int height, int channels, int newWidth, int newHeight,
-                                                                std::string& problem)
+Result<std::vector<std::uint8_t>> DownscaleByAreaAverage(const std::vector<std::uint8_t>& pixels, int width, int height,
+                                                         int channels, int newWidth, int newHeight)
 {
     constexpr int kLargest = 65535;
     if (width <= 0 || height <= 0 || newWidth <= 0 || newHeight <= 0 || channels <= 0 || channels > 4
-        || width > kLargest || height > kLargest || newWidth > kLargest || newHeight > kLargest) {
-        problem = "cannot resample " + std::to_string(width) + "x" + std::to_string(height) + " to "
-            + std::to_string(newWidth) + "x" + std::to_string(newHeight);
-        return std::nullopt;
-    }
+        || width > kLargest || height > kLargest || newWidth > kLargest || newHeight > kLargest)
+        return Problem("cannot resample " + std::to_string(width) + "x" + std::to_string(height) + " to "
+                       + std::to_string(newWidth) + "x" + std::to_string(newHeight));
     const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
-    if (pixels.size() != stride * static_cast<std::size_t>(height)) {
-        problem = "the picture holds " + std::to_string(pixels.size()) + " bytes, not "
-            + std::to_string(stride * static_cast<std::size_t>(height));
-        return std::nullopt;
-    }
+    if (pixels.size() != stride * static_cast<std::size_t>(height))
+        return Problem("the picture holds " + std::to_string(pixels.size()) + " bytes, not "
+                       + std::to_string(stride * static_cast<std::size_t>(height)));
     const std::vector<Span> columns = Spans(width, newWidth);
     const std::vector<Span> rows = Spans(height, newHeight);
     // Every new pixel's weights add up to width x height in these units.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
 
 namespace tarnwood {
@@ -13,11 +13,9 @@ namespace tarnwood {
 // source pixels cut by its edges counting with the part inside, rounded to
 // the nearest byte. Exact in integers, so equal input gives equal output.
 // Meant for shrinking (a supersampled render to a small picture); growing
-// works but only repeats pixels. Nullopt, with `problem` set, when a size is
-// not positive, the source does not hold width x height pixels, or a side is
-// beyond 65535.
-std::optional<std::vector<std::uint8_t>> DownscaleByAreaAverage(const std::vector<std::uint8_t>& pixels, int width,
-                                                                int height, int channels, int newWidth, int newHeight,
-                                                                std::string& problem);
+// works but only repeats pixels. Fails when a size is not positive, the
+// source does not hold width x height pixels, or a side is beyond 65535.
+Result<std::vector<std::uint8_t>> DownscaleByAreaAverage(const std::vector<std::uint8_t>& pixels, int width, int height,
+                                                         int channels, int newWidth, int newHeight);
 
 }

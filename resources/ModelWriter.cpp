@@ -12,41 +12,33 @@ namespace {
 // Model entries are added to archives with a signed 32-bit length.
 constexpr std::uint64_t kMaxEntryBytes = std::numeric_limits<std::int32_t>::max();
 
-bool CheckMesh(const ModelMeshSource& mesh, std::string& problem)
+Problem CheckMesh(const ModelMeshSource& mesh)
 {
     if (mesh.texture.empty())
-        problem = "the texture name is empty";
-    else if (mesh.texture.find('\0') != std::string::npos)
-        problem = "the texture name holds a NUL byte";
-    else if (mesh.positions.size() % 9 != 0)
-        problem = "the positions are not a whole number of triangles (9 doubles each)";
-    else if (mesh.normals.size() != mesh.positions.size())
-        problem = "there are not as many normals as positions";
-    else if (mesh.texCoords.size() != mesh.positions.size() / 3 * 2)
-        problem = "there is not one texture coordinate pair per vertex";
-    else
-        return true;
-    return false;
+        return Problem("the texture name is empty");
+    if (mesh.texture.find('\0') != std::string::npos)
+        return Problem("the texture name holds a NUL byte");
+    if (mesh.positions.size() % 9 != 0)
+        return Problem("the positions are not a whole number of triangles (9 doubles each)");
+    if (mesh.normals.size() != mesh.positions.size())
+        return Problem("there are not as many normals as positions");
+    if (mesh.texCoords.size() != mesh.positions.size() / 3 * 2)
+        return Problem("there is not one texture coordinate pair per vertex");
+    return {};
 }
 
 }
 
-bool ModelWriter::Build(const ModelSource& meshes, std::vector<std::uint8_t>& bytes, std::string& problem,
-                        std::uint8_t marker)
+Result<std::vector<std::uint8_t>> ModelWriter::Build(const ModelSource& meshes, std::uint8_t marker)
 {
     std::uint64_t total = 1 + (marker == kModelReservedHeaderMarker ? 4 : 0) + 4;
     for (std::size_t i = 0; i < meshes.size(); ++i) {
-        std::string meshProblem;
-        if (!CheckMesh(meshes[i], meshProblem)) {
-            problem = "mesh " + std::to_string(i) + ": " + meshProblem;
-            return false;
-        }
+        if (const Problem meshProblem = CheckMesh(meshes[i]))
+            return Problem("mesh " + std::to_string(i), meshProblem);
         total += kModelRecordFixedBytes + meshes[i].texture.size() + 1
             + 8 * (meshes[i].positions.size() + meshes[i].normals.size() + meshes[i].texCoords.size());
-        if (total > kMaxEntryBytes) {
-            problem = "the model entry would be larger than an archive entry can hold";
-            return false;
-        }
+        if (total > kMaxEntryBytes)
+            return Problem("the model entry would be larger than an archive entry can hold");
     }
 
     std::vector<std::uint8_t> out;
@@ -70,8 +62,7 @@ bool ModelWriter::Build(const ModelSource& meshes, std::vector<std::uint8_t>& by
         for (double value : mesh.texCoords)
             AppendF64LE(out, value);
     }
-    bytes = std::move(out);
-    return true;
+    return out;
 }
 
 }

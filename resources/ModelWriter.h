@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Result.h"
 #include "resources/MeshMaterial.h"
 
 #include <cstdint>
@@ -30,14 +31,12 @@ using ModelSource = std::vector<ModelMeshSource>;
 // The entry's layout is in ModelFormat.h.
 class ModelWriter {
 public:
-    // Fills `bytes` with the entry holding `meshes` in order. Fails, leaving
-    // `bytes` untouched, when a texture name is empty or holds a NUL byte,
+    // The bytes of the entry holding `meshes` in order. Fails, naming the
+    // mesh and the problem, when a texture name is empty or holds a NUL byte,
     // when the arrays of a mesh do not describe the same whole number of
-    // triangles, or when the entry would not fit an archive entry; `problem`
-    // then names the mesh and the problem. `marker` is the entry's first byte
-    // (255 adds the 4 reserved header bytes).
-    static bool Build(const ModelSource& meshes, std::vector<std::uint8_t>& bytes, std::string& problem,
-                      std::uint8_t marker = 0);
+    // triangles, or when the entry would not fit an archive entry. `marker`
+    // is the entry's first byte (255 adds the 4 reserved header bytes).
+    static Result<std::vector<std::uint8_t>> Build(const ModelSource& meshes, std::uint8_t marker = 0);
 };
 
 }

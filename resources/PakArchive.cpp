@@ -45,14 +45,14 @@ std::uint32_t MaxTextureSide()
 PakArchive::PakArchive() = default;
 PakArchive::~PakArchive() = default;
 
-std::unique_ptr<PakArchive> PakArchive::Load(const std::string& path, std::string& problem)
+Result<std::unique_ptr<PakArchive>> PakArchive::Load(const std::string& path)
 {
-    std::vector<PakFileEntry> read;
-    if (!ReadPakFile(path, read, problem))
-        return nullptr;
+    Result<std::vector<PakFileEntry>> read = ReadPakFile(path);
+    if (!read)
+        return read.Why();
     auto archive = std::make_unique<PakArchive>();
-    archive->entries.reserve(read.size());
-    for (PakFileEntry& entry : read)
+    archive->entries.reserve(read->size());
+    for (PakFileEntry& entry : *read)
         archive->Append(std::move(entry.name), std::move(entry.data));
     return archive;
 }
@@ -159,31 +159,24 @@ void PakArchive::ReleaseTexture(GLuint texture)
     }
 }
 
-bool PakArchive::CheckName(const std::string& name, std::string& problem)
+Problem PakArchive::CheckName(const std::string& name)
 {
-    if (name.size() > kPakMaxNameLength) {
-        problem = "the name is " + std::to_string(name.size()) + " bytes long; an entry name holds at most "
-            + std::to_string(kPakMaxNameLength);
-        return false;
-    }
-    if (name.find('\0') != std::string::npos) {
-        problem = "an entry name cannot hold a NUL byte";
-        return false;
-    }
-    return true;
+    if (name.size() > kPakMaxNameLength)
+        return Problem("the name is " + std::to_string(name.size()) + " bytes long; an entry name holds at most "
+                       + std::to_string(kPakMaxNameLength));
+    if (name.find('\0') != std::string::npos)
+        return Problem("an entry name cannot hold a NUL byte");
+    return {};
 }
 
-bool PakArchive::Save(const std::string& path, std::string& problem) const
+Problem PakArchive::Save(const std::string& path) const
 {
     for (const Entry& entry : entries) {
-        std::string nameProblem;
-        if (!CheckName(entry.name, nameProblem)) {
-            problem = EscapedName(path) + ": cannot save entry \"" + EscapedName(Shortened(entry.name))
-                + "\": " + nameProblem;
-            return false;
-        }
+        if (const Problem nameProblem = CheckName(entry.name))
+            return Problem(EscapedName(path) + ": cannot save entry \"" + EscapedName(Shortened(entry.name)) + "\"",
+                           nameProblem);
     }
-    return WritePakFile(path, EntryRefs(), problem);
+    return WritePakFile(path, EntryRefs());
 }
 
 bool PakArchive::ExtractAll(const std::string& prefix, std::vector<std::string>& problems,
@@ -192,56 +185,42 @@ bool PakArchive::ExtractAll(const std::string& prefix, std::vector<std::string>&
     return ExtractPakEntries(prefix, EntryRefs(), problems, warnings);
 }
 
-bool PakArchive::AddFile(const std::string& path, std::string& problem)
+Problem PakArchive::AddFile(const std::string& path)
 {
     const std::string shownPath = EscapedName(path);
-    std::string nameProblem;
-    if (!CheckName(path, nameProblem)) {
-        problem = EscapedName(Shortened(path)) + ": cannot add: " + nameProblem;
-        return false;
-    }
+    if (const Problem nameProblem = CheckName(path))
+        return Problem(EscapedName(Shortened(path)) + ": cannot add", nameProblem);
     RegularFile file(path);
-    if (!file.IsOpen()) {
-        problem = shownPath + (file.Error() == kNotRegularFile ? ": cannot add: " : ": cannot open: ")
-            + OpenErrorText(file.Error());
-        return false;
-    }
+    if (!file.IsOpen())
+        return Problem(shownPath + (file.NotARegularFile() ? ": cannot add" : ": cannot open"), file.Why());
     const std::uint64_t size = file.Size();
-    if (size > std::numeric_limits<std::uint32_t>::max()) {
-        problem = shownPath + ": cannot add: larger than an entry can hold";
-        return false;
-    }
+    if (size > std::numeric_limits<std::uint32_t>::max())
+        return Problem(shownPath + ": cannot add: larger than an entry can hold");
     PakEntry entry;
     entry.size = static_cast<std::uint32_t>(size);
     entry.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(entry.size);
     if (std::fread(entry.bytes.get(), 1, entry.size, file.Stream()) != entry.size) {
-        problem = shownPath + ": cannot read: "
-            + (std::ferror(file.Stream()) ? std::string(std::strerror(errno))
-                                          : std::string("the file changed while it was read"));
-        return false;
+        if (std::ferror(file.Stream()))
+            return Problem(shownPath + ": cannot read", errno);
+        return Problem(shownPath + ": cannot read: the file changed while it was read");
     }
     Append(path, std::move(entry));
-    return true;
+    return {};
 }
 
-bool PakArchive::AddEntry(const std::string& name, const void* block, std::int32_t length, std::string& problem)
+Problem PakArchive::AddEntry(const std::string& name, const void* block, std::int32_t length)
 {
-    std::string nameProblem;
-    if (!CheckName(name, nameProblem)) {
-        problem = "cannot add entry: " + nameProblem;
-        return false;
-    }
-    if (length < 0 || (length > 0 && block == nullptr)) {
-        problem = "cannot add entry \"" + EscapedName(name) + "\": invalid block";
-        return false;
-    }
+    if (const Problem nameProblem = CheckName(name))
+        return Problem("cannot add entry", nameProblem);
+    if (length < 0 || (length > 0 && block == nullptr))
+        return Problem("cannot add entry \"" + EscapedName(name) + "\": invalid block");
     PakEntry entry;
     entry.size = static_cast<std::uint32_t>(length);
     entry.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(entry.size);
     if (length > 0)
         std::memcpy(entry.bytes.get(), block, entry.size);
     Append(name, std::move(entry));
-    return true;
+    return {};
 }
 
 }

@@ -29,13 +29,12 @@ public:
     PakArchive(const PakArchive&) = delete;
     PakArchive& operator=(const PakArchive&) = delete;
 
-    // Reads the whole file at `path`. Returns null on failure with `problem`
-    // set to a one-line message naming the path and what is wrong:
-    // the file cannot be opened or read, or it is corrupt (it ends early, a
-    // name length is out of range, or a count or size exceeds what the file
-    // holds). Nothing is read or allocated beyond the file's end. Bytes after
-    // the last entry are ignored.
-    static std::unique_ptr<PakArchive> Load(const std::string& path, std::string& problem);
+    // Reads the whole file at `path`. Fails with a one-line message naming
+    // the path and what is wrong: the file cannot be opened or read, or it is
+    // corrupt (it ends early, a name length is out of range, or a count or
+    // size exceeds what the file holds). Nothing is read or allocated beyond
+    // the file's end. Bytes after the last entry are ignored.
+    static Result<std::unique_ptr<PakArchive>> Load(const std::string& path);
 
     // The first entry whose name equals `name` exactly, or (null, 0).
     PakEntryView GetEntry(const std::string& name) const;
@@ -73,9 +72,9 @@ public:
     // name in the same folder, forced to the disk and then renamed into
     // place, so on any failure (a full disk) the old file is left exactly as
     // it was and no temporary file remains; a replaced file keeps its
-    // permission bits. A device or pipe is written in place. On failure
-    // `problem` gets one line naming the file and what is wrong.
-    bool Save(const std::string& path, std::string& problem) const;
+    // permission bits. A device or pipe is written in place. Fails with one
+    // line naming the file and what is wrong.
+    Problem Save(const std::string& path) const;
 
     // Writes each entry, in archive order, to the file named `prefix`
     // followed directly by the entry name, byte for byte, creating the
@@ -96,14 +95,14 @@ public:
     // Appends an entry named `path` exactly as given, holding the file's
     // bytes. Fails, appending nothing, when the file cannot be opened or read,
     // is larger than 4 GiB - 1, or the name is not a valid entry name, with
-    // `problem` set to one line naming the file.
-    bool AddFile(const std::string& path, std::string& problem);
+    // one line naming the file.
+    Problem AddFile(const std::string& path);
 
     // Appends an entry holding a copy of `length` bytes at `block` (the
-    // caller keeps its block). Fails, appending nothing, for a negative length
-    // or a name that the format cannot hold (longer than maxNameLength bytes,
-    // or containing a NUL byte), with `problem` set to one line.
-    bool AddEntry(const std::string& name, const void* block, std::int32_t length, std::string& problem);
+    // caller keeps its block). Fails, appending nothing, with one line, for a
+    // negative length or a name that the format cannot hold (longer than
+    // maxNameLength bytes, or containing a NUL byte).
+    Problem AddEntry(const std::string& name, const void* block, std::int32_t length);
 
     // Read-only inspection, by index in archive order.
     std::size_t EntryCount() const { return entries.size(); }
@@ -114,8 +113,8 @@ public:
     // How many times an image decoder has run for this archive.
     std::size_t DecoderRuns() const { return decoderRuns; }
 
-    // False, with `problem` set to why, when `name` cannot be an entry name.
-    static bool CheckName(const std::string& name, std::string& problem);
+    // Why `name` cannot be an entry name; no problem when it can.
+    static Problem CheckName(const std::string& name);
 
 private:
     // One entry with its texture: 0 until GetTexture creates it, deleted

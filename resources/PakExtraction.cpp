@@ -3,6 +3,7 @@
 #include "platform/NoFollowFolder.h"
 #include "platform/PathText.h"
 #include "platform/PendingFile.h"
+#include "platform/Result.h"
 #include "platform/UniqueFd.h"
 #include "resources/EscapedName.h"
 
@@ -18,20 +19,16 @@ namespace tarnwood {
 
 namespace {
 
-// False, with `problem` set, when extracting `name` below a folder would
-// write outside it.
-bool StaysInside(const std::string& name, std::string& problem)
+// Why extracting `name` below a folder would write outside it; no problem
+// when it would not.
+Problem LeavesTheFolder(const std::string& name)
 {
-    if (!name.empty() && name.front() == '/') {
-        problem = "the entry name is an absolute path";
-        return false;
-    }
+    if (!name.empty() && name.front() == '/')
+        return Problem("the entry name is an absolute path");
     const std::vector<std::string> parts = SplitText(name, '/');
-    if (std::find(parts.begin(), parts.end(), "..") != parts.end()) {
-        problem = "the entry name has a \"..\" component";
-        return false;
-    }
-    return true;
+    if (std::find(parts.begin(), parts.end(), "..") != parts.end())
+        return Problem("the entry name has a \"..\" component");
+    return {};
 }
 
 // The components of a relative path, without empty and "." ones.
@@ -43,45 +40,41 @@ std::vector<std::string> PathComponents(const std::string& relative)
 }
 
 // The folders and file name that entry `name` takes below the extraction
-// folder, where it is written as `namePrefix` followed by the name. False,
-// with the line to report in `problem`, when that path would lead out of the
-// folder or names no file.
-bool EntryPath(const std::string& name, const std::string& namePrefix, std::vector<std::string>& parts, std::string& problem)
+// folder, where it is written as `namePrefix` followed by the name. Fails,
+// with the line to report, when that path would lead out of the folder or
+// names no file.
+Result<std::vector<std::string>> EntryPath(const std::string& name, const std::string& namePrefix)
 {
     const std::string relative = namePrefix + name;
-    if (!StaysInside(name, problem) || !StaysInside(relative, problem)) {
-        problem = "not extracted: " + problem;
-        return false;
-    }
-    parts = PathComponents(relative);
-    if (parts.empty()) {
-        problem = "not extracted: the entry name names no file";
-        return false;
-    }
-    return true;
+    Problem outside = LeavesTheFolder(name);
+    if (!outside)
+        outside = LeavesTheFolder(relative);
+    if (outside)
+        return Problem("not extracted", outside);
+    std::vector<std::string> parts = PathComponents(relative);
+    if (parts.empty())
+        return Problem("not extracted: the entry name names no file");
+    return parts;
 }
 
-// False, with the line to report in `problem`, when something other than a
-// regular file stands where the file `leaf` in `folder` is to be written.
-bool NothingInTheWay(int folder, const std::string& leaf, std::string& problem)
+// The line to report when something other than a regular file stands where
+// the file `leaf` in `folder` is to be written; no problem when nothing does.
+Problem SomethingInTheWay(int folder, const std::string& leaf)
 {
     struct stat info = {};
-    if (fstatat(folder, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return true;
+    if (fstatat(folder, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(info.st_mode))
+        return {};
     if (S_ISLNK(info.st_mode))
-        problem = "not extracted: a symbolic link is in the way and is not followed";
-    else if (S_ISDIR(info.st_mode))
-        problem = "cannot create: it is a folder";
-    else if (!S_ISREG(info.st_mode))
-        problem = "not extracted: it exists and is not a regular file";
-    return S_ISREG(info.st_mode);
+        return Problem("not extracted: a symbolic link is in the way and is not followed");
+    if (S_ISDIR(info.st_mode))
+        return Problem("cannot create: it is a folder");
+    return Problem("not extracted: it exists and is not a regular file");
 }
 
 // Writes `data` to the file that `parts` names below the open folder
 // `baseFolder` (shown in messages as `base`), creating the folders on the
-// way. False, with the line to report in `problem`, when it is not written.
-bool ExtractEntry(int baseFolder, const std::string& base, const std::vector<std::string>& parts, PakEntryView data,
-                  std::string& problem)
+// way. Fails, with the line to report, when it is not written.
+Problem ExtractEntry(int baseFolder, const std::string& base, const std::vector<std::string>& parts, PakEntryView data)
 {
     UniqueFd walked;
     int folder = baseFolder;
@@ -90,28 +83,24 @@ bool ExtractEntry(int baseFolder, const std::string& base, const std::vector<std
         reached += (reached.empty() ? "" : "/") + parts[k];
         UniqueFd next = OpenOrMakeSubfolderNoFollow(folder, parts[k]);
         if (!next.Valid()) {
-            const std::string why = errno == ELOOP ? "it is a symbolic link, which is not followed" : std::strerror(errno);
-            problem = "cannot create folder " + EscapedName(base + reached) + ": " + why;
-            return false;
+            const Problem why = errno == ELOOP ? Problem("it is a symbolic link, which is not followed")
+                                               : Problem::FromErrno(errno);
+            return Problem("cannot create folder " + EscapedName(base + reached), why);
         }
         walked = std::move(next);
         folder = walked.Get();
     }
     const std::string& leaf = parts.back();
-    if (!NothingInTheWay(folder, leaf, problem))
-        return false;
+    if (Problem inTheWay = SomethingInTheWay(folder, leaf))
+        return inTheWay;
     // Written whole under a temporary name first: a failed write leaves no
     // partial file, and a file of that name keeps its old contents.
     PendingFile file;
-    if (!file.Create(folder, leaf)) {
-        problem = std::string("cannot create: ") + std::strerror(errno);
-        return false;
-    }
-    if (!file.Write(data.bytes, data.size) || !file.Commit(false)) {
-        problem = std::string("cannot write: ") + std::strerror(errno);
-        return false;
-    }
-    return true;
+    if (!file.Create(folder, leaf))
+        return Problem("cannot create", errno);
+    if (!file.Write(data.bytes, data.size) || !file.Commit(false))
+        return Problem("cannot write", errno);
+    return {};
 }
 
 }
@@ -145,14 +134,13 @@ bool ExtractPakEntries(const std::string& prefix, const std::vector<PakEntryRef>
     std::set<std::vector<std::string>> extracted;
     for (const PakEntryRef& entry : entries) {
         const std::string target = prefix + *entry.name;
-        std::vector<std::string> parts;
-        std::string problem;
-        if (!EntryPath(*entry.name, namePrefix, parts, problem))
-            report(target, problem);
-        else if (!extracted.insert(parts).second)
+        const Result<std::vector<std::string>> parts = EntryPath(*entry.name, namePrefix);
+        if (!parts)
+            report(target, parts.Why().Text());
+        else if (!extracted.insert(*parts).second)
             warnings.push_back(EscapedName(target) + ": not extracted: an earlier entry has the same name");
-        else if (!ExtractEntry(baseFolder.Get(), base, parts, entry.data, problem))
-            report(target, problem);
+        else if (const Problem notWritten = ExtractEntry(baseFolder.Get(), base, *parts, entry.data))
+            report(target, notWritten.Text());
     }
     return allWritten;
 }

@@ -22,7 +22,7 @@ namespace {
 
 // Sequential reader that knows how many bytes the file still holds, so that
 // every count and size can be checked before anything is read or allocated.
-// A step that fails leaves the one-line reason in Problem().
+// A step that fails leaves the one-line reason in Why().
 class ArchiveReader {
 public:
     ArchiveReader(std::FILE* file, std::uint64_t size, std::string shownPath)
@@ -31,7 +31,7 @@ public:
     }
 
     std::uint64_t Remaining() const { return remaining; }
-    const std::string& Problem() const { return problem; }
+    const Problem& Why() const { return problem; }
 
     // Reads `count` bytes, which the caller has checked the file holds: a
     // read that still comes up short is a read error or a file changed
@@ -46,7 +46,7 @@ public:
 
     bool Corrupt(const std::string& what)
     {
-        problem = shownPath + ": corrupt archive: " + what;
+        problem = Problem(shownPath + ": corrupt archive: " + what);
         return false;
     }
 
@@ -54,16 +54,16 @@ private:
     bool ReadFailed()
     {
         if (std::ferror(file))
-            problem = shownPath + ": cannot read archive: " + std::strerror(errno);
+            problem = Problem(shownPath + ": cannot read archive", errno);
         else
-            problem = shownPath + ": corrupt archive: the file changed while it was read";
+            problem = Problem(shownPath + ": corrupt archive: the file changed while it was read");
         return false;
     }
 
     std::FILE* file;
     std::uint64_t remaining;
     std::string shownPath;
-    std::string problem;
+    Problem problem;
 };
 
 // Smallest size an entry can take in the file: name length and data size.
@@ -146,45 +146,35 @@ template <typename WriteFn> bool WriteArchive(const std::vector<PakEntryRef>& en
 
 }
 
-bool ReadPakFile(const std::string& path, std::vector<PakFileEntry>& entries, std::string& problem)
+Result<std::vector<PakFileEntry>> ReadPakFile(const std::string& path)
 {
-    entries.clear();
     // Declared before the file so that it outlives the stream using it.
     std::unique_ptr<char[]> readBuffer;
     const std::string shownPath = EscapedName(path);
     RegularFile file(path);
-    if (!file.IsOpen()) {
-        problem = shownPath + ": cannot open archive: " + OpenErrorText(file.Error());
-        return false;
-    }
+    if (!file.IsOpen())
+        return Problem(shownPath + ": cannot open archive", file.Why());
     readBuffer = BufferWholeFile(file.Stream(), file.Size());
 
     ArchiveReader reader(file.Stream(), file.Size(), shownPath);
     std::int32_t count = 0;
-    if (!ReadEntryCount(reader, count)) {
-        problem = reader.Problem();
-        return false;
-    }
+    if (!ReadEntryCount(reader, count))
+        return reader.Why();
+    std::vector<PakFileEntry> entries;
     if (count <= 0)
-        return true;
+        return entries;
     entries.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
-        if (!ReadEntry(reader, i, entries.emplace_back())) {
-            problem = reader.Problem();
-            entries.clear();
-            return false;
-        }
+        if (!ReadEntry(reader, i, entries.emplace_back()))
+            return reader.Why();
     }
-    return true;
+    return entries;
 }
 
-bool WritePakFile(const std::string& path, const std::vector<PakEntryRef>& entries, std::string& problem)
+Problem WritePakFile(const std::string& path, const std::vector<PakEntryRef>& entries)
 {
     const std::string shownPath = EscapedName(path);
-    const auto fail = [&](const std::string& what) {
-        problem = shownPath + ": " + what + ": " + std::strerror(errno);
-        return false;
-    };
+    const auto fail = [&](const std::string& what) { return Problem(shownPath + ": " + what, errno); };
 
     struct stat existing = {};
     const bool exists = stat(path.c_str(), &existing) == 0;
@@ -198,7 +188,7 @@ bool WritePakFile(const std::string& path, const std::vector<PakEntryRef>& entri
             return fail("cannot write");
         if (!device.Close())
             return fail("cannot write");
-        return true;
+        return {};
     }
 
     // A regular file is replaced whole: the new archive is written beside it
@@ -230,7 +220,7 @@ bool WritePakFile(const std::string& path, const std::vector<PakEntryRef>& entri
         return fail("cannot write");
     if (!file.Commit(true))
         return fail("cannot write");
-    return true;
+    return {};
 }
 
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,23 +42,22 @@ struct PakEntryRef {
     PakEntryView data;
 };
 
-// Reads the whole archive file at `path` into `entries` (replacing what they
-// held), in file order. False on failure, with `problem` set to one line
-// naming the path (escaped) and what is wrong: the file cannot be opened or
-// read, or it is corrupt (it ends early, a name length is out of range, a
-// name holds a NUL byte, or a count or size exceeds what the file holds).
-// Every count and size is checked against the bytes the file still holds
-// before anything is read or allocated. Bytes after the last entry are
+// Reads the whole archive file at `path`: its entries in file order. Fails
+// with one line naming the path (escaped) and what is wrong: the file cannot
+// be opened or read, or it is corrupt (it ends early, a name length is out of
+// range, a name holds a NUL byte, or a count or size exceeds what the file
+// holds). Every count and size is checked against the bytes the file still
+// holds before anything is read or allocated. Bytes after the last entry are
 // ignored.
-bool ReadPakFile(const std::string& path, std::vector<PakFileEntry>& entries, std::string& problem);
+Result<std::vector<PakFileEntry>> ReadPakFile(const std::string& path);
 
 // Writes `entries` in order as an archive file at `path`; the names must
 // already be valid (at most kPakMaxNameLength bytes). A regular file (new, or
 // replaced; a symbolic link to one keeps pointing at it) is written under a
 // temporary name in the same folder, forced to the disk and renamed into
 // place, so a failure leaves the old file as it was; a replaced file keeps
-// its permission bits. A device or pipe is written in place. False on
-// failure, with `problem` set to one line naming the path and what is wrong.
-bool WritePakFile(const std::string& path, const std::vector<PakEntryRef>& entries, std::string& problem);
+// its permission bits. A device or pipe is written in place. Fails with one
+// line naming the path and what is wrong.
+Problem WritePakFile(const std::string& path, const std::vector<PakEntryRef>& entries);
 
 }

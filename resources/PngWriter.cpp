@@ -46,42 +46,37 @@ bool Encode(png_structp png, png_infop info, const PixelRows& pixels, std::vecto
 
 }
 
-std::optional<std::vector<std::uint8_t>> EncodePng(const PixelRows& pixels, std::string& problem)
+Result<std::vector<std::uint8_t>> EncodePng(const PixelRows& pixels)
 {
     // PNG sizes are at most 2^31 - 1; the limit here also keeps the row
     // arithmetic far from overflow.
     if (pixels.bytes == nullptr || pixels.width <= 0 || pixels.height <= 0 || pixels.width > 65535
-        || pixels.height > 65535 || (pixels.channels != 3 && pixels.channels != 4)) {
-        problem = "cannot encode a " + std::to_string(pixels.width) + "x" + std::to_string(pixels.height)
-            + " picture of " + std::to_string(pixels.channels) + " channels as PNG";
-        return std::nullopt;
-    }
+        || pixels.height > 65535 || (pixels.channels != 3 && pixels.channels != 4))
+        return Problem("cannot encode a " + std::to_string(pixels.width) + "x" + std::to_string(pixels.height)
+                       + " picture of " + std::to_string(pixels.channels) + " channels as PNG");
     std::vector<std::uint8_t> out;
     std::vector<png_bytep> rows(static_cast<std::size_t>(pixels.height));
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr) {
-        problem = "libpng could not start";
-        return std::nullopt;
-    }
+    if (png == nullptr)
+        return Problem("libpng could not start");
     png_infop info = png_create_info_struct(png);
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
-        problem = "libpng could not start";
-        return std::nullopt;
+        return Problem("libpng could not start");
     }
     const bool ok = Encode(png, info, pixels, rows, out);
     png_destroy_write_struct(&png, &info);
-    if (!ok) {
-        problem = "libpng could not encode the picture";
-        return std::nullopt;
-    }
+    if (!ok)
+        return Problem("libpng could not encode the picture");
     return out;
 }
 
-bool WritePngFile(const std::string& path, const PixelRows& pixels, std::string& problem)
+Problem WritePngFile(const std::string& path, const PixelRows& pixels)
 {
-    const std::optional<std::vector<std::uint8_t>> png = EncodePng(pixels, problem);
-    return png && WriteWholeFile(path, *png, problem);
+    const Result<std::vector<std::uint8_t>> png = EncodePng(pixels);
+    if (!png)
+        return png.Why();
+    return WriteWholeFile(path, *png);
 }
 
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,14 +23,13 @@ struct PixelRows {
 
 // Encodes the pixels as a PNG of colour type 2 (3 channels) or 6 (4
 // channels), at the highest compression level. The output holds no time
-// stamp or other varying chunk, so equal pixels give equal bytes. Nullopt,
-// with `problem` set, for a size or channel count it cannot encode or when
-// libpng reports an error.
-std::optional<std::vector<std::uint8_t>> EncodePng(const PixelRows& pixels, std::string& problem);
+// stamp or other varying chunk, so equal pixels give equal bytes. Fails for
+// a size or channel count it cannot encode or when libpng reports an error.
+Result<std::vector<std::uint8_t>> EncodePng(const PixelRows& pixels);
 
-// EncodePng, then writes the bytes to `path`, replacing the file. Returns
-// false with `problem` set, leaving no partial file, when the pixels cannot
-// be encoded or the file cannot be written.
-bool WritePngFile(const std::string& path, const PixelRows& pixels, std::string& problem);
+// EncodePng, then writes the bytes to `path`, replacing the file. Fails,
+// leaving no partial file, when the pixels cannot be encoded or the file
+// cannot be written.
+Problem WritePngFile(const std::string& path, const PixelRows& pixels);
 
 }

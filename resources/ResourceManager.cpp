@@ -38,10 +38,11 @@ void ResourceManager::ReadAhead(const std::vector<std::string>& names)
     readAhead.resize(names.size());
     readingAhead = std::thread([this, paths] {
         for (std::size_t i = 0; i < paths.size(); ++i) {
-            std::string problem;
-            readAhead[i] = PakArchive::Load(paths[i], problem);
-            if (readAhead[i])
+            // One that fails is read again, and reported, when it is opened.
+            if (Result<std::unique_ptr<PakArchive>> loaded = PakArchive::Load(paths[i])) {
+                readAhead[i] = std::move(*loaded);
                 readAhead[i]->DecodeImagesAhead(kReadAheadMaxSide);
+            }
         }
     });
 }
@@ -89,14 +90,15 @@ PakArchive* ResourceManager::OpenArchive(const std::string& name)
             break;
         }
     }
-    std::string error;
-    if (!archive)
-        archive = PakArchive::Load(PathFor(name), error);
     if (!archive) {
-        // The scene cannot run without its content.
-        std::fprintf(stderr, "%s\n", error.c_str());
-        std::fflush(stderr);
-        std::exit(1);
+        Result<std::unique_ptr<PakArchive>> loaded = PakArchive::Load(PathFor(name));
+        if (!loaded) {
+            // The scene cannot run without its content.
+            std::fprintf(stderr, "%s\n", loaded.Why().Text().c_str());
+            std::fflush(stderr);
+            std::exit(1);
+        }
+        archive = std::move(*loaded);
     }
     archives.push_back(std::move(archive));
     archiveNames.push_back(name);

@@ -5,11 +5,9 @@
 #include "platform/LaunchProgram.h"
 #include "platform/RegistryString.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sys/wait.h>
 
 namespace tarnwood {
@@ -18,10 +16,9 @@ namespace {
 
 // Nothing is shown when a launch fails, so the one line on stderr is the only
 // trace of it.
-void ReportFailedLaunch(const std::string& fileName, int error)
+void ReportFailedLaunch(const Problem& problem)
 {
-    std::fprintf(stderr, "Tarnwood: could not start %s: %s\n", LaunchProgramPath(fileName).c_str(),
-                 std::strerror(error != 0 ? error : ENOENT));
+    std::fprintf(stderr, "Tarnwood: %s\n", problem.Text().c_str());
 }
 
 // The player's own exit code; 0 when a stop signal ended it (it normally
@@ -53,15 +50,14 @@ int RunScreensaverMode()
     if (StopSignalReceived())
         return 0;
     HoldStopSignals();
-    int error = 0;
     int waitStatus = 0;
-    const bool started = LaunchProgram(
-        "Tarnwood.exe", true, &error, [](pid_t player) { ForwardStopSignalsTo(player); }, &waitStatus);
+    const auto forward = [](pid_t player) { ForwardStopSignalsTo(player); };
+    const Problem notStarted = LaunchProgram("Tarnwood.exe", true, forward, &waitStatus);
     ForwardStopSignalsTo(0);
-    if (!started) {
+    if (notStarted) {
         // The player would have said this itself; it may be why it was not found.
         WriteInstallDirectoryProblem();
-        ReportFailedLaunch("Tarnwood.exe", error);
+        ReportFailedLaunch(notStarted);
         return 1;
     }
     // The host learns of a player that failed (it has said why on stderr).
@@ -70,9 +66,8 @@ int RunScreensaverMode()
 
 int RunConfigurationMode()
 {
-    int error = 0;
-    if (!LaunchProgram("config.exe", false, &error))
-        ReportFailedLaunch("config.exe", error);
+    if (const Problem notStarted = LaunchProgram("config.exe", false))
+        ReportFailedLaunch(notStarted);
     return 0;
 }
 

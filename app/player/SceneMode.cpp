@@ -18,14 +18,23 @@
 
 namespace tarnwood {
 
+namespace {
+
+void ReportProblem(const Problem& problem)
+{
+    std::fprintf(stderr, "Tarnwood: %s\n", problem.Text().c_str());
+}
+
+}
+
 int RunSceneMode(const std::vector<std::string>& words, const std::string& name)
 {
-    SceneOptions options;
-    std::string problem;
-    if (!ParseSceneOptions(words, options, problem)) {
-        std::fprintf(stderr, "Tarnwood: %s\n", problem.c_str());
+    const Result<SceneOptions> parsed = ParseSceneOptions(words);
+    if (!parsed) {
+        ReportProblem(parsed.Why());
         return 2;
     }
+    const SceneOptions& options = *parsed;
     if (options.help) {
         PrintSceneUsage(std::cout, name);
         return 0;
@@ -34,20 +43,23 @@ int RunSceneMode(const std::vector<std::string>& words, const std::string& name)
         std::cout << "Tarnwood " << kTarnwoodVersion << "\n";
         return 0;
     }
-    unsigned long hostWindow = 0;
-    if (!ChooseHostWindow(options, std::getenv("XSCREENSAVER_WINDOW"), DisplayHostWindow::DesktopRootWindow, hostWindow,
-                          problem)) {
-        std::fprintf(stderr, "Tarnwood: %s\n", problem.c_str());
+    const Result<HostWindowChoice> host = ChooseHostWindow(options, std::getenv("XSCREENSAVER_WINDOW"),
+                                                           DisplayHostWindow::DesktopRootWindow);
+    if (!host) {
+        ReportProblem(host.Why());
         return 2;
     }
-    if (!problem.empty())
-        std::fprintf(stderr, "Tarnwood: %s\n", problem.c_str());
+    if (host->ignored)
+        ReportProblem(host->ignored);
+    const unsigned long hostWindow = host->window;
     // Before SDL starts, so that SDL leaves these signals to the main loop.
     CatchStopSignals();
 
     ResourceManager::Instance().SetBasePath(InstallDirectory().Text());
-    auto settings = std::make_unique<Settings>(
-        ApplySceneOptions(LoadSettingsInEffect(UserSettingsFilePath(), MachineSettingsFilePath(), std::cerr), options));
+    const SettingsInEffect inEffect = LoadSettingsInEffect(UserSettingsFilePath(), MachineSettingsFilePath());
+    for (const Problem& passedOver : inEffect.passedOver)
+        ReportProblem(passedOver);
+    auto settings = std::make_unique<Settings>(ApplySceneOptions(inEffect.settings, options));
     // A host that stops the run before anything is shown gets its answer at
     // once rather than after the display has opened.
     if (StopSignalReceived())

@@ -34,42 +34,49 @@ std::string NotADelay(const std::string&, const std::string& value)
 
 }
 
-bool ParseSceneOptions(const std::vector<std::string>& words, SceneOptions& options, std::string& problem)
+Result<SceneOptions> ParseSceneOptions(const std::vector<std::string>& words)
 {
-    const auto windowId = [&options](const std::string& text, std::string& refused) {
+    SceneOptions options;
+    const auto windowId = [&options](const std::string& text) {
         options.windowId = ParseWindowId(text);
         if (!options.windowId)
-            refused = "'" + text + "' is not a window id; give it in decimal or as 0x followed by hex digits.";
-        return options.windowId.has_value();
+            return Problem("'" + text + "' is not a window id; give it in decimal or as 0x followed by hex digits.");
+        return Problem();
     };
-    const auto root = [&options](const std::string&, std::string&) { return options.root = true; };
-    const auto fps = [&options](const std::string&, std::string&) {
+    const auto root = [&options](const std::string&) {
+        options.root = true;
+        return Problem();
+    };
+    const auto fps = [&options](const std::string&) {
         options.assignments.push_back("showFrameRate=on");
-        return true;
+        return Problem();
     };
-    const auto set = [&options](const std::string& assignment, std::string& refused) {
+    const auto set = [&options](const std::string& assignment) {
         Settings check;
-        std::string why;
-        if (!ApplySettingAssignment(assignment, check, why, kConfigBesideThePlayer)) {
-            refused = why;
-            return false;
-        }
+        if (Problem refused = ApplySettingAssignment(assignment, check, kConfigBesideThePlayer))
+            return refused;
         options.assignments.push_back(assignment);
-        return true;
+        return Problem();
     };
-    const auto noMultisample = [&options](const std::string&, std::string&) {
+    const auto noMultisample = [&options](const std::string&) {
         options.smoothEdges = SmoothEdges::Never;
-        return true;
+        return Problem();
     };
-    const auto smoothEdges = [&options](const std::string& text, std::string& refused) {
+    const auto smoothEdges = [&options](const std::string& text) {
         const std::optional<SmoothEdges> chosen = ParseSmoothEdges(text);
         if (!chosen)
-            refused = "'" + text + "' is not a choice of smooth edges; give automatic, always or never.";
-        options.smoothEdges = chosen.value_or(options.smoothEdges);
-        return chosen.has_value();
+            return Problem("'" + text + "' is not a choice of smooth edges; give automatic, always or never.");
+        options.smoothEdges = *chosen;
+        return Problem();
     };
-    const auto help = [&options](const std::string&, std::string&) { return options.help = true; };
-    const auto version = [&options](const std::string&, std::string&) { return options.version = true; };
+    const auto help = [&options](const std::string&) {
+        options.help = true;
+        return Problem();
+    };
+    const auto version = [&options](const std::string&) {
+        options.version = true;
+        return Problem();
+    };
     const std::vector<OptionWord> table = {
         {{"--window-id", "-window-id"}, OptionValue::Required, windowId},
         {{"--root", "-root"}, OptionValue::None, root},
@@ -88,41 +95,44 @@ bool ParseSceneOptions(const std::vector<std::string>& words, SceneOptions& opti
     rules.unknown = [](const std::string& name) { return "unknown option '" + name + "' (see --help)."; };
     rules.missingValue = [](const std::string& name) { return name + " needs a value (see --help)."; };
     rules.valueNotTaken = [](const std::string& name) { return name + " takes no value (see --help)."; };
-    return ReadOptions(words, table, rules, problem);
+    if (Problem refused = ReadOptions(words, table, rules))
+        return refused;
+    return options;
 }
 
 Settings ApplySceneOptions(Settings fileSettings, const SceneOptions& options)
 {
-    for (const std::string& assignment : options.assignments) {
-        std::string ignored;
-        ApplySettingAssignment(assignment, fileSettings, ignored, kConfigBesideThePlayer);
-    }
+    for (const std::string& assignment : options.assignments)
+        ApplySettingAssignment(assignment, fileSettings, kConfigBesideThePlayer);
     return fileSettings;
 }
 
-bool ChooseHostWindow(const SceneOptions& options, const char* environmentWindow, unsigned long (*rootWindow)(),
-                      unsigned long& window, std::string& problem)
+Result<HostWindowChoice> ChooseHostWindow(const SceneOptions& options, const char* environmentWindow,
+                                          unsigned long (*rootWindow)())
 {
-    window = 0;
+    HostWindowChoice choice;
     if (options.windowId) {
-        window = *options.windowId;
-        return true;
+        choice.window = *options.windowId;
+        return choice;
     }
     if (environmentWindow != nullptr && *environmentWindow != '\0') {
         const std::optional<unsigned long> id = ParseWindowId(environmentWindow);
         if (!id) {
-            problem = std::string("XSCREENSAVER_WINDOW holds '") + environmentWindow + "', which is not a window id";
+            const std::string notAnId = std::string("XSCREENSAVER_WINDOW holds '") + environmentWindow
+                + "', which is not a window id";
             // Only a host passes --root; without it the variable may be a
             // leftover inherited from some parent, and the scene runs anyway.
-            problem += options.root ? "." : "; ignored.";
-            return !options.root;
+            if (options.root)
+                return Problem(notAnId + ".");
+            choice.ignored = Problem(notAnId + "; ignored.");
+            return choice;
         }
-        window = *id;
-        return true;
+        choice.window = *id;
+        return choice;
     }
     if (options.root)
-        window = rootWindow();
-    return true;
+        choice.window = rootWindow();
+    return choice;
 }
 
 long FrameDelay(const SceneOptions& options, bool hosted)

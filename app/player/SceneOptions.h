@@ -2,6 +2,7 @@
 
 #include "app/runtime/SmoothEdges.h"
 #include "app/settings/Settings.h"
+#include "platform/Result.h"
 
 #include <optional>
 #include <ostream>
@@ -32,10 +33,10 @@ struct SceneOptions {
 // name). Words that do not begin with "--" and are not one of the
 // single-dash host forms are left alone, as the run-mode rules give them
 // meaning. Options that take a value accept it as the next word or after
-// '=' ("--delay=30000"). On an unknown "--" option, a missing or bad value,
-// or a refused --set assignment returns false and sets `problem` to one line
-// without a program prefix.
-bool ParseSceneOptions(const std::vector<std::string>& words, SceneOptions& options, std::string& problem);
+// '=' ("--delay=30000"). Fails, with one line without a program prefix, on
+// an unknown "--" option, a missing or bad value, or a refused --set
+// assignment.
+Result<SceneOptions> ParseSceneOptions(const std::vector<std::string>& words);
 
 // A window id as hosts write it: decimal or 0x hexadecimal, non-zero, and
 // within the 32 bits an X resource id has.
@@ -46,16 +47,23 @@ std::optional<unsigned long> ParseWindowId(const std::string& text);
 // ParseSceneOptions; one that is refused anyway is skipped.
 Settings ApplySceneOptions(Settings fileSettings, const SceneOptions& options);
 
+// The X window a scene run draws into, and what was passed over to find it.
+struct HostWindowChoice {
+    // 0: the program's own full-screen surface.
+    unsigned long window = 0;
+    // One line when XSCREENSAVER_WINDOW was ignored; empty otherwise.
+    Problem ignored;
+};
+
 // The X window the scene is to draw into, or 0 for its own full-screen
 // surface: --window-id, else (with --root or with nothing) the window in
 // XSCREENSAVER_WINDOW, else with --root the display's root window
 // (`rootWindow`, asked for only then). `environmentWindow` is the text of
 // XSCREENSAVER_WINDOW, or null when unset. When the environment holds
-// something that is not a window id: with --root returns false with
-// `problem` set; without it returns true with window 0 (full screen) and
-// `problem` set to a warning line. Otherwise `problem` is left alone.
-bool ChooseHostWindow(const SceneOptions& options, const char* environmentWindow, unsigned long (*rootWindow)(),
-                      unsigned long& window, std::string& problem);
+// something that is not a window id: with --root fails with one line;
+// without it chooses window 0 (full screen), with that line in `ignored`.
+Result<HostWindowChoice> ChooseHostWindow(const SceneOptions& options, const char* environmentWindow,
+                                          unsigned long (*rootWindow)());
 
 // The pause after each frame in a host's window when --delay is not given,
 // as the hosts' own GL programs pause after theirs. A host runs the saver

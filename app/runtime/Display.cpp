@@ -155,10 +155,12 @@ Display::Display(int w, int h, int d, const DisplayOptions& options)
 void Display::ChooseSurface(int w, int h, int d, unsigned long hostWindowId)
 {
     if (hostWindowId != 0) {
-        std::string problem;
-        hostWindow = DisplayHostWindow::Open(hostWindowId, problem);
-        if (!hostWindow)
+        Result<std::unique_ptr<DisplayHostWindow>> opened = DisplayHostWindow::Open(hostWindowId);
+        if (!opened) {
+            const std::string& problem = opened.Why().Text();
             Fail(problem.rfind("cannot open", 0) == 0 ? "Video initialization failed" : "Video mode set failed", problem);
+        }
+        hostWindow = std::move(*opened);
         DrawOnScreen(hostWindow->Screen());
         // SDL adopts the window instead of making its own; GL renders
         // straight into it, so a resize only needs a new viewport.

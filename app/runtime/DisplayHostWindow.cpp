@@ -60,15 +60,14 @@ int EndOnConnectionLoss(::Display*)
 
 }
 
-std::unique_ptr<DisplayHostWindow> DisplayHostWindow::Open(unsigned long window, std::string& problem)
+Result<std::unique_ptr<DisplayHostWindow>> DisplayHostWindow::Open(unsigned long window)
 {
     XSetErrorHandler(RecordXError);
     OnLostConnection(EndOnConnectionLoss);
     ::Display* x = XOpenDisplay(nullptr);
     if (x == nullptr) {
         const char* name = std::getenv("DISPLAY");
-        problem = std::string("cannot open the X display '") + (name != nullptr ? name : "") + "'";
-        return nullptr;
+        return Problem(std::string("cannot open the X display '") + (name != nullptr ? name : "") + "'");
     }
     std::unique_ptr<DisplayHostWindow> host(new DisplayHostWindow());
     host->connection = x;
@@ -83,8 +82,7 @@ std::unique_ptr<DisplayHostWindow> DisplayHostWindow::Open(unsigned long window,
     if (!known || watchedWindowFailed) {
         char text[64];
         std::snprintf(text, sizeof text, "there is no X window 0x%lx", window);
-        problem = text;
-        return nullptr;
+        return Problem(text);
     }
     host->width = attributes.width;
     host->height = attributes.height;

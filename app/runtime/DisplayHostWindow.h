@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <memory>
 #include <string>
 
@@ -16,9 +18,10 @@ namespace tarnwood {
 // process with exit code 0, as the host has gone with it.
 class DisplayHostWindow {
 public:
-    // Connects to $DISPLAY and starts watching `window`. Null with `problem`
-    // set when the display cannot be opened or there is no such window.
-    static std::unique_ptr<DisplayHostWindow> Open(unsigned long window, std::string& problem);
+    // Connects to $DISPLAY and starts watching `window`. Fails when the
+    // display cannot be opened ("cannot open the X display ...") or there is
+    // no such window.
+    static Result<std::unique_ptr<DisplayHostWindow>> Open(unsigned long window);
     ~DisplayHostWindow();
     DisplayHostWindow(const DisplayHostWindow&) = delete;
     DisplayHostWindow& operator=(const DisplayHostWindow&) = delete;

@@ -84,28 +84,22 @@ std::string AssignedText(const SettingField& setting, std::int32_t value)
 
 }
 
-bool ApplySettingAssignment(const std::string& assignment, Settings& settings, std::string& problem,
-                            const std::string& configName)
+Problem ApplySettingAssignment(const std::string& assignment, Settings& settings, const std::string& configName)
 {
     const std::string::size_type equals = assignment.find('=');
-    if (equals == std::string::npos) {
-        problem = "'" + assignment + "' is not of the form NAME=VALUE.";
-        return false;
-    }
+    if (equals == std::string::npos)
+        return Problem("'" + assignment + "' is not of the form NAME=VALUE.");
     const std::string name = assignment.substr(0, equals);
     const std::string text = assignment.substr(equals + 1);
     const SettingField* setting = FindSetting(name);
-    if (setting == nullptr) {
-        problem = "there is no setting called '" + name + "' (names are case-sensitive; see " + configName + " --help).";
-        return false;
-    }
+    if (setting == nullptr)
+        return Problem("there is no setting called '" + name + "' (names are case-sensitive; see " + configName
+                       + " --help).");
     const std::optional<std::int32_t> value = ParseValue(setting->kind, text);
-    if (!value) {
-        problem = RefusedValue(*setting, text, configName);
-        return false;
-    }
+    if (!value)
+        return Problem(RefusedValue(*setting, text, configName));
     setting->Set(settings, *value);
-    return true;
+    return {};
 }
 
 std::vector<std::string> SettingAssignments(const Settings& settings)

@@ -7,7 +7,6 @@
 #include "resources/LittleEndian.h"
 
 #include <cerrno>
-#include <ostream>
 #include <sys/stat.h>
 #include <vector>
 
@@ -115,30 +114,30 @@ SettingsFileRead ReadSettingsFile(const std::string& path)
     if (file.IsOpen())
         read.settings = Settings(file.In());
     else if (read.exists)
-        read.error = file.Error();
+        read.why = file.Why();
     return read;
 }
 
-Settings LoadSettingsInEffect(const std::string& userPath, const std::string& machinePath, std::ostream& messages)
+SettingsInEffect LoadSettingsInEffect(const std::string& userPath, const std::string& machinePath)
 {
-    std::vector<std::string> passedOver;
-    Settings settings;
+    std::vector<Problem> unread;
+    SettingsInEffect inEffect;
     std::string applying = "the defaults apply";
     for (const std::string* path : {&userPath, &machinePath}) {
         if (path->empty())
             continue;
         const SettingsFileRead read = ReadSettingsFile(*path);
         if (read.Unreadable()) {
-            passedOver.push_back(*path + ": " + OpenErrorText(read.error));
+            unread.emplace_back("cannot read the settings file " + *path, read.why);
         } else if (read.exists) {
-            settings = read.settings;
+            inEffect.settings = read.settings;
             applying = "the settings in " + *path + " apply";
             break;
         }
     }
-    for (const std::string& file : passedOver)
-        messages << "Tarnwood: cannot read the settings file " << file << "; " << applying << "\n";
-    return settings;
+    for (const Problem& file : unread)
+        inEffect.passedOver.push_back(Problem(file.Text() + "; " + applying));
+    return inEffect;
 }
 
 OverlaySettings Settings::Overlays() const

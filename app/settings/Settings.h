@@ -1,10 +1,12 @@
 #pragma once
 
 #include "content/OverlaySettings.h"
+#include "platform/Problem.h"
 
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <vector>
 
 namespace tarnwood {
 
@@ -84,21 +86,28 @@ struct SettingsFileRead {
     Settings settings;
     // Something is at the path, read or not.
     bool exists = false;
-    // Why what is at the path could not be read, as a RegularFile error
-    // (see OpenErrorText); 0 when it was read or nothing is there.
-    int error = 0;
+    // Why what is at the path could not be read, as RegularFile says it;
+    // empty when it was read or nothing is there.
+    Problem why;
 
-    bool Unreadable() const { return error != 0; }
+    bool Unreadable() const { return static_cast<bool>(why); }
 };
 
 // Reads the settings file at `path`, never waiting for it (a FIFO, folder or
 // device in its place is refused at once, see RegularFile).
 SettingsFileRead ReadSettingsFile(const std::string& path);
 
-// The settings the scene uses: the user's own file when it exists, else the
-// machine-wide one, else the defaults. A file that is there but cannot be
-// read is passed over for the next one, with one line on `messages` naming
-// it, the reason and what applies instead.
-Settings LoadSettingsInEffect(const std::string& userPath, const std::string& machinePath, std::ostream& messages);
+// The settings the scene uses, and the files passed over to find them.
+struct SettingsInEffect {
+    Settings settings;
+    // One line for each file that is there but cannot be read, naming it,
+    // the reason and what applies instead.
+    std::vector<Problem> passedOver;
+};
+
+// The user's own file when it exists, else the machine-wide one, else the
+// defaults. A file that is there but cannot be read is passed over for the
+// next one.
+SettingsInEffect LoadSettingsInEffect(const std::string& userPath, const std::string& machinePath);
 
 }

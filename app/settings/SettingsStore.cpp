@@ -2,10 +2,8 @@
 
 #include "platform/AppDataFolder.h"
 #include "platform/PathText.h"
-#include "platform/RegularFile.h"
 
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace tarnwood {
@@ -20,18 +18,18 @@ const std::string& TargetFile(const SettingsLocations& locations, SettingsScope 
     return scope == SettingsScope::User ? locations.user : locations.machine;
 }
 
-bool StartingSettings(const SettingsLocations& locations, SettingsScope scope, Settings& settings, WriteFailure& failure)
+Result<Settings> StartingSettings(const SettingsLocations& locations, SettingsScope scope)
 {
     const std::string& source = scope == SettingsScope::User ? locations.Effective() : locations.machine;
     const SettingsFileRead read = ReadSettingsFile(source);
     if (read.Unreadable()) {
-        failure.error = read.error;
-        failure.step = "read " + source;
-        failure.unreadFile = source;
-        return false;
+        // Words alone: the advice is here, not to be given by the reason's errno.
+        const Problem unread("cannot read the settings file " + source, read.why);
+        return Problem("cannot change the settings: " + unread.Text()
+                       + ".\nA settings file that cannot be read is never replaced, so that the settings in it are not "
+                         "lost. Make it a readable file again, or remove it, and try again");
     }
-    settings = read.settings;
-    return true;
+    return read.settings;
 }
 
 bool SettingsLocations::OwnFileApplies() const
@@ -43,49 +41,46 @@ bool SettingsLocations::OwnFileApplies() const
 
 namespace {
 
-bool HaveTarget(const std::string& path, WriteFailure& failure)
+Problem NoTarget(const std::string& path)
 {
     if (!path.empty())
-        return true;
-    failure.error = ENOENT;
-    failure.step = "find a home folder for your own settings ($HOME is not set)";
-    return false;
+        return {};
+    return SettingsWriteProblem(path, "find a home folder for your own settings ($HOME is not set)", ENOENT);
 }
 
 }
 
-bool ChangeSettings(const SettingsLocations& locations, SettingsScope scope,
-                    const std::function<void(Settings&)>& change, Settings& written, WriteFailure& failure)
+Result<Settings> ChangeSettings(const SettingsLocations& locations, SettingsScope scope,
+                                const std::function<void(Settings&)>& change)
 {
     const std::string& target = TargetFile(locations, scope);
-    if (!HaveTarget(target, failure))
-        return false;
+    if (Problem problem = NoTarget(target))
+        return problem;
     SettingsFolderLock lock;
-    if (!lock.Acquire(target, kSettingsLockTimeoutMs, failure))
-        return false;
-    Settings settings;
-    if (!StartingSettings(locations, scope, settings, failure))
-        return false;
-    change(settings);
-    if (!WriteSettingsFile(target, settings, failure))
-        return false;
-    written = settings;
-    return true;
+    if (Problem problem = lock.Acquire(target, kSettingsLockTimeoutMs))
+        return problem;
+    Result<Settings> settings = StartingSettings(locations, scope);
+    if (!settings)
+        return settings;
+    change(*settings);
+    if (Problem problem = WriteSettingsFile(target, *settings))
+        return problem;
+    return settings;
 }
 
-bool ResetSettings(const SettingsLocations& locations, SettingsScope scope, WriteFailure& failure)
+Problem ResetSettings(const SettingsLocations& locations, SettingsScope scope)
 {
     const std::string& target = TargetFile(locations, scope);
-    if (!HaveTarget(target, failure))
-        return false;
+    if (Problem problem = NoTarget(target))
+        return problem;
     if (scope == SettingsScope::User && access(target.c_str(), F_OK) != 0 && errno == ENOENT)
-        return true;
+        return {};
     SettingsFolderLock lock;
-    if (!lock.Acquire(target, kSettingsLockTimeoutMs, failure))
-        return false;
+    if (Problem problem = lock.Acquire(target, kSettingsLockTimeoutMs))
+        return problem;
     if (scope == SettingsScope::User)
-        return RemoveSettingsFile(target, failure);
-    return WriteSettingsFile(target, Settings(), failure);
+        return RemoveSettingsFile(target);
+    return WriteSettingsFile(target, Settings());
 }
 
 bool MachineSettingsWritable(const SettingsLocations& locations)
@@ -98,18 +93,12 @@ bool MachineSettingsWritable(const SettingsLocations& locations)
     return access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-std::string DescribeWriteFailure(const std::string& path, SettingsScope scope, const WriteFailure& failure,
+std::string DescribeWriteFailure(const std::string& path, SettingsScope scope, const Problem& problem,
                                  const std::string& configName)
 {
     const std::string folder = FolderOf(path);
-    if (!failure.unreadFile.empty())
-        return "cannot change the settings: cannot read the settings file " + failure.unreadFile + ": "
-            + OpenErrorText(failure.error)
-            + ".\nA settings file that cannot be read is never replaced, so that the settings in it are not lost. "
-              "Make it a readable file again, or remove it, and try again.\nNothing was changed.\n";
-    std::string text = "cannot write the settings file " + path + ": could not " + failure.step + ": "
-        + std::strerror(failure.error) + ".\n";
-    switch (failure.error) {
+    std::string text = problem.Text() + ".\n";
+    switch (problem.Error()) {
     case EACCES:
     case EPERM:
         if (scope == SettingsScope::Machine)

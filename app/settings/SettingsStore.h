@@ -2,6 +2,7 @@
 
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsWriter.h"
+#include "platform/Result.h"
 
 #include <functional>
 #include <string>
@@ -37,22 +38,23 @@ const std::string& TargetFile(const SettingsLocations& locations, SettingsScope 
 // What a change in `scope` starts from, so that the fields it leaves alone
 // keep the values that apply now: for the user the settings in effect (their
 // own file, else the machine-wide file, else the defaults); for the machine
-// the machine-wide file, else the defaults. Fails, with `failure` naming the
-// file in `unreadFile`, when that file is there but cannot be read: a change
-// started from the defaults instead would silently drop its settings.
-bool StartingSettings(const SettingsLocations& locations, SettingsScope scope, Settings& settings, WriteFailure& failure);
+// the machine-wide file, else the defaults. Fails when that file is there but
+// cannot be read: a change started from the defaults instead would silently
+// drop its settings. That problem names the file and says what to do about
+// it; it carries no errno, as it needs no advice for one.
+Result<Settings> StartingSettings(const SettingsLocations& locations, SettingsScope scope);
 
 // One read-modify-write of the file of `scope`, under the lock of its folder:
 // reads StartingSettings, lets `change` alter them and writes the result,
-// which is also left in `written`. On failure (also when StartingSettings
-// fails) nothing is changed and `failure` says why.
-bool ChangeSettings(const SettingsLocations& locations, SettingsScope scope,
-                    const std::function<void(Settings&)>& change, Settings& written, WriteFailure& failure);
+// which it returns. On failure (also when StartingSettings fails) nothing is
+// changed; the problem is StartingSettings' or one of SettingsWriter.h.
+Result<Settings> ChangeSettings(const SettingsLocations& locations, SettingsScope scope,
+                                const std::function<void(Settings&)>& change);
 
 // Back to the defaults, under the lock: for the user their own file is
 // removed, so that the machine-wide settings apply again; for the machine the
-// machine-wide file is written with the defaults.
-bool ResetSettings(const SettingsLocations& locations, SettingsScope scope, WriteFailure& failure);
+// machine-wide file is written with the defaults. Fails as ChangeSettings.
+Problem ResetSettings(const SettingsLocations& locations, SettingsScope scope);
 
 // Whether this process may write the machine-wide file: the file when it
 // exists, else the nearest existing folder on its way, is writable.
@@ -60,9 +62,10 @@ bool MachineSettingsWritable(const SettingsLocations& locations);
 
 // A few lines, without a program prefix, that say which file could not be
 // written (or read first), what exactly failed and what the user can do
-// about it, ending with "Nothing was changed." Advice to run the settings
-// program names it `configName`, as it is invoked.
-std::string DescribeWriteFailure(const std::string& path, SettingsScope scope, const WriteFailure& failure,
+// about it, ending with "Nothing was changed." `problem` is one that a
+// change of `path` in `scope` failed with; the advice follows its errno.
+// Advice to run the settings program names it `configName`, as it is invoked.
+std::string DescribeWriteFailure(const std::string& path, SettingsScope scope, const Problem& problem,
                                  const std::string& configName);
 
 }

@@ -19,22 +19,21 @@ namespace tarnwood {
 
 namespace {
 
-bool Fail(WriteFailure& failure, int error, std::string step)
-{
-    failure.error = error;
-    failure.step = std::move(step);
-    return false;
-}
-
-bool MakeFolder(const std::string& folder, WriteFailure& failure)
+// Creates the folder of the settings file at `path` when it is missing.
+Problem MakeFolder(const std::string& path, const std::string& folder)
 {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        return Fail(failure, error.value(), "create the folder " + folder);
-    return true;
+        return SettingsWriteProblem(path, "create the folder " + folder, error.value());
+    return {};
 }
 
+}
+
+Problem SettingsWriteProblem(const std::string& path, const std::string& step, int error)
+{
+    return Problem("cannot write the settings file " + path + ": could not " + step, error);
 }
 
 std::string EncodeSettings(const Settings& settings)
@@ -51,56 +50,58 @@ std::string EncodeSettings(const Settings& settings)
     return bytes;
 }
 
-bool WriteSettingsFile(const std::string& path, const Settings& settings, WriteFailure& failure)
+Problem WriteSettingsFile(const std::string& path, const Settings& settings)
 {
     const std::string folder = FolderOf(path);
-    if (!MakeFolder(folder, failure))
-        return false;
+    if (Problem problem = MakeFolder(path, folder))
+        return problem;
     // O_PATH: the folder is only named in the calls below, so it need not be
     // readable, only searchable.
     const UniqueFd folderFd(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     PendingFile file;
     if (!folderFd.Valid() || !file.Create(folderFd.Get(), FileNameOf(path)))
-        return Fail(failure, errno, "create a temporary file in " + folder);
+        return SettingsWriteProblem(path, "create a temporary file in " + folder, errno);
     const std::string bytes = EncodeSettings(settings);
     if (file.Write(bytes.data(), bytes.size()) && file.SetMode(0644) && file.Commit(true))
-        return true;
+        return {};
+    const int error = errno;
     switch (file.FailedStep()) {
     case PendingFile::Step::setMode:
-        return Fail(failure, errno, "make the new settings file readable for every user");
+        return SettingsWriteProblem(path, "make the new settings file readable for every user", error);
     case PendingFile::Step::save:
-        return Fail(failure, errno, "save the new settings to the disk in " + folder);
+        return SettingsWriteProblem(path, "save the new settings to the disk in " + folder, error);
     case PendingFile::Step::rename:
-        return Fail(failure, errno, "put the new file in place of " + path);
+        return SettingsWriteProblem(path, "put the new file in place of " + path, error);
     default:
-        return Fail(failure, errno, "write the new settings in " + folder);
+        return SettingsWriteProblem(path, "write the new settings in " + folder, error);
     }
 }
 
-bool RemoveSettingsFile(const std::string& path, WriteFailure& failure)
+Problem RemoveSettingsFile(const std::string& path)
 {
     if (unlink(path.c_str()) != 0 && errno != ENOENT)
-        return Fail(failure, errno, "remove " + path);
-    return true;
+        return SettingsWriteProblem(path, "remove " + path, errno);
+    return {};
 }
 
-bool SettingsFolderLock::Acquire(const std::string& path, int timeoutMs, WriteFailure& failure)
+Problem SettingsFolderLock::Acquire(const std::string& path, int timeoutMs)
 {
     const std::string folder = FolderOf(path);
-    if (!MakeFolder(folder, failure))
-        return false;
+    if (Problem problem = MakeFolder(path, folder))
+        return problem;
     if (!folderFd.Valid())
         folderFd = UniqueFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.Valid())
-        return Fail(failure, errno, "open the folder " + folder);
+        return SettingsWriteProblem(path, "open the folder " + folder, errno);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (flock(folderFd.Get(), LOCK_EX | LOCK_NB) == 0)
-            return true;
+            return {};
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline)
-            return Fail(failure, errno, "lock the folder " + folder + " against other changes to the settings");
+            return SettingsWriteProblem(path, "lock the folder " + folder + " against other changes to the settings",
+                                        errno);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }

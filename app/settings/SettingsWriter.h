@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings/Settings.h"
+#include "platform/Problem.h"
 #include "platform/UniqueFd.h"
 
 #include <string>
@@ -12,27 +13,24 @@ namespace tarnwood {
 // kSettingFields and the reserved number 0, little-endian; 28 bytes.
 std::string EncodeSettings(const Settings& settings);
 
-// Why a change to a settings file failed: the system's error number and the
-// step that failed, in words that complete "could not ..." (for example
-// "create a temporary file in /etc/xdg").
-// When the settings to change could not be read first, `unreadFile` names
-// that file and `error` is a RegularFile error (see OpenErrorText).
-struct WriteFailure {
-    int error = 0;
-    std::string step;
-    std::string unreadFile;
-};
+// How the functions below fail: "cannot write the settings file PATH: could
+// not STEP: REASON", where STEP names the step that failed (for example
+// "create a temporary file in /etc/xdg"), with the errno of that step.
 
 // Replaces the file at `path` with EncodeSettings(settings), creating its
 // folder first when missing. The bytes go to a temporary file in the same
 // folder, which is renamed over `path` only once it is complete and flushed,
 // so readers see the old file or the new one, never a part. The file is
-// readable by every user. On failure returns false, leaves any existing file
-// untouched, removes the temporary file and fills `failure`.
-bool WriteSettingsFile(const std::string& path, const Settings& settings, WriteFailure& failure);
+// readable by every user. On failure leaves any existing file untouched and
+// removes the temporary file.
+Problem WriteSettingsFile(const std::string& path, const Settings& settings);
 
 // Removes the file at `path`; a file that is already missing is no failure.
-bool RemoveSettingsFile(const std::string& path, WriteFailure& failure);
+Problem RemoveSettingsFile(const std::string& path);
+
+// The failure of `step` in a change to the settings file at `path`, with the
+// errno `error`, in the words above.
+Problem SettingsWriteProblem(const std::string& path, const std::string& step, int error);
 
 // An exclusive lock on the folder that holds a settings file, so that one
 // program's read-modify-write of the file is never interleaved with
@@ -47,10 +45,9 @@ public:
     SettingsFolderLock& operator=(const SettingsFolderLock&) = delete;
 
     // Creates the folder of `path` when it is missing and waits up to
-    // `timeoutMs` milliseconds for the lock. On failure returns false and
-    // fills `failure` (EWOULDBLOCK when another program held the lock all
-    // that time).
-    bool Acquire(const std::string& path, int timeoutMs, WriteFailure& failure);
+    // `timeoutMs` milliseconds for the lock. Fails with EWOULDBLOCK when
+    // another program held the lock all that time.
+    Problem Acquire(const std::string& path, int timeoutMs);
 
 private:
     UniqueFd folderFd;

@@ -14,13 +14,11 @@ struct Reading {
     Reading()
     {
         const auto record = [this](const char* name) {
-            return [this, name](const std::string& value, std::string& problem) {
-                if (value == "refuse") {
-                    problem = std::string("refused by ") + name;
-                    return false;
-                }
+            return [this, name](const std::string& value) {
+                if (value == "refuse")
+                    return Problem(std::string("refused by ") + name);
                 uses.push_back(std::string(name) + ":" + value);
-                return true;
+                return Problem();
             };
         };
         table = {{{"--name", "-name"}, OptionValue::Required, record("name")},
@@ -80,11 +78,9 @@ TEST(OptionReader, ReadsEachRowInOrderAndStopsAtTheFirstRefusal)
     };
     for (const Case& c : cases) {
         Reading reading;
-        std::string problem;
-        const bool ok = ReadOptions(c.words, reading.table, c.player ? PlayerRules() : ToolRules(), problem);
+        const Problem problem = ReadOptions(c.words, reading.table, c.player ? PlayerRules() : ToolRules());
         const std::string what = ::testing::PrintToString(c.words);
-        EXPECT_EQ(ok, c.problem == nullptr) << what;
-        EXPECT_EQ(problem, c.problem != nullptr ? c.problem : "") << what;
+        EXPECT_EQ(problem.Text(), c.problem != nullptr ? c.problem : "") << what;
         EXPECT_EQ(reading.uses, c.uses) << what;
     }
 }
@@ -123,12 +119,12 @@ TEST(OptionReader, SizeIsTwoWholeSidesFrom16ToTheLargest)
     for (const auto& c : cases) {
         int width = 7;
         int height = 9;
-        std::string problem;
-        const bool ok = ReadSize(c.value, c.largest, width, height, problem);
+        const Problem problem = ReadSize(c.value, c.largest, width, height);
+        const bool ok = !problem;
         EXPECT_EQ(ok, c.height != 0) << c.value;
         EXPECT_EQ(width, ok ? c.width : 7) << c.value;
         EXPECT_EQ(height, ok ? c.height : 9) << c.value;
-        EXPECT_EQ(problem, ok ? "" : std::string("bad --size ") + c.value + " (expected WxH)") << c.value;
+        EXPECT_EQ(problem.Text(), ok ? "" : std::string("bad --size ") + c.value + " (expected WxH)") << c.value;
     }
 }
 

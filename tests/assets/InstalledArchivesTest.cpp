@@ -216,9 +216,9 @@ protected:
 TEST_F(InstalledArchives, EveryModelIsWholeAndItsTexturesExist)
 {
     for (const ArchiveEntries& archive : SceneEntries()) {
-        std::string error;
-        const std::unique_ptr<PakArchive> pak = PakArchive::Load(installDir + archive.archive, error);
-        ASSERT_NE(pak, nullptr) << error;
+        Result<std::unique_ptr<PakArchive>> pakLoaded = PakArchive::Load(installDir + archive.archive);
+        ASSERT_TRUE(pakLoaded) << pakLoaded.Why().Text();
+        const std::unique_ptr<PakArchive> pak = std::move(*pakLoaded);
         for (const std::string& name : archive.models) {
             const std::string where = archive.archive + " / " + name;
             const PakEntryView entry = pak->GetEntry(name);
@@ -242,14 +242,15 @@ TEST_F(InstalledArchives, EveryModelIsWholeAndItsTexturesExist)
 
 TEST_F(InstalledArchives, ModelsHaveTheShapesTheScenePlacesThemFor)
 {
-    std::string error;
-    const std::unique_ptr<PakArchive> debug = PakArchive::Load(installDir + "debug.pak", error);
-    ASSERT_NE(debug, nullptr) << error;
+    Result<std::unique_ptr<PakArchive>> debugLoaded = PakArchive::Load(installDir + "debug.pak");
+    ASSERT_TRUE(debugLoaded) << debugLoaded.Why().Text();
+    const std::unique_ptr<PakArchive> debug = std::move(*debugLoaded);
     // The light sits in front of the camera: its model must draw nothing.
     EXPECT_TRUE(WalkModel(debug->GetEntry("ort"), "debug.pak / ort").empty());
 
-    const std::unique_ptr<PakArchive> main = PakArchive::Load(installDir + "main.pak", error);
-    ASSERT_NE(main, nullptr) << error;
+    Result<std::unique_ptr<PakArchive>> mainLoaded = PakArchive::Load(installDir + "main.pak");
+    ASSERT_TRUE(mainLoaded) << mainLoaded.Why().Text();
+    const std::unique_ptr<PakArchive> main = std::move(*mainLoaded);
     // The spawner scales the leaf by 0.1; it should end up 1 to 2 units long.
     const std::vector<WalkedMesh> leaf = WalkModel(main->GetEntry("list"), "main.pak / list");
     ASSERT_EQ(leaf.size(), 1u);
@@ -277,9 +278,9 @@ TEST_F(InstalledArchives, RealLoaderReadsEveryMeshAndGetsEveryImageTexture)
 {
     ASSERT_TRUE(test::EnsureGlContext());
     for (const ArchiveEntries& archive : SceneEntries()) {
-        std::string error;
-        const std::unique_ptr<PakArchive> pak = PakArchive::Load(installDir + archive.archive, error);
-        ASSERT_NE(pak, nullptr) << error;
+        Result<std::unique_ptr<PakArchive>> pakLoaded = PakArchive::Load(installDir + archive.archive);
+        ASSERT_TRUE(pakLoaded) << pakLoaded.Why().Text();
+        const std::unique_ptr<PakArchive> pak = std::move(*pakLoaded);
         for (const std::string& name : archive.models) {
             const std::string where = archive.archive + " / " + name;
             const PakEntryView entry = pak->GetEntry(name);
@@ -302,9 +303,9 @@ TEST_F(InstalledArchives, RealLoaderReadsEveryMeshAndGetsEveryImageTexture)
 TEST_F(InstalledArchives, EveryImageDecodesToRgbaWithPowerOfTwoSides)
 {
     for (const ArchiveEntries& archive : SceneEntries()) {
-        std::string error;
-        const std::unique_ptr<PakArchive> pak = PakArchive::Load(installDir + archive.archive, error);
-        ASSERT_NE(pak, nullptr) << error;
+        Result<std::unique_ptr<PakArchive>> pakLoaded = PakArchive::Load(installDir + archive.archive);
+        ASSERT_TRUE(pakLoaded) << pakLoaded.Why().Text();
+        const std::unique_ptr<PakArchive> pak = std::move(*pakLoaded);
         const std::set<std::string> models(archive.models.begin(), archive.models.end());
         for (std::size_t i = 0; i < pak->EntryCount(); ++i) {
             const std::string& name = pak->EntryName(i);

@@ -31,13 +31,12 @@ struct Rgba {
 Rgba Decode(const std::string& archive, const std::string& name)
 {
     Rgba image;
-    std::string problem;
-    const std::unique_ptr<PakArchive> pak = PakArchive::Load(TARNWOOD_INSTALL_DIR "/" + archive, problem);
-    if (pak == nullptr) {
-        ADD_FAILURE() << problem;
+    Result<std::unique_ptr<PakArchive>> loaded = PakArchive::Load(TARNWOOD_INSTALL_DIR "/" + archive);
+    if (!loaded) {
+        ADD_FAILURE() << loaded.Why().Text();
         return image;
     }
-    const PakEntryView entry = pak->GetEntry(name);
+    const PakEntryView entry = (*loaded)->GetEntry(name);
     if (entry.bytes == nullptr) {
         ADD_FAILURE() << archive << " has no entry " << name;
         return image;

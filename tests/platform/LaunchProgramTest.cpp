@@ -44,13 +44,13 @@ TEST(StartProgram, WaitsForProgramThatSeesOnlyItsNameFolderAndEnvironment)
     setenv("TARNWOOD_OPEN_FD", std::to_string(openFd).c_str(), 1);
     setenv("TARNWOOD_LAUNCH_MARK", "inherited", 1);
 
-    const bool started = StartProgram(program, true);
+    const Problem notStarted = StartProgram(program, true);
     const std::string seen = ReadFileBytes(record);
     close(openFd);
     unsetenv("TARNWOOD_LAUNCH_MARK");
     unsetenv("TARNWOOD_OPEN_FD");
 
-    EXPECT_TRUE(started);
+    EXPECT_EQ(notStarted.Text(), "");
     EXPECT_EQ(seen, "args=0\nname=" + program + "\ncwd=" + dir.Path().string() + "\nmark=inherited\nfd=closed\n");
     EXPECT_EQ(test::ChildrenOfThisProcess(), 0);
 }
@@ -67,7 +67,7 @@ TEST(StartProgram, ReturnsWhileProgramRunsAndLeavesNoChild)
                 "i=0; while [ ! -e release ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\n"
                 "echo ended > ended\n");
 
-    ASSERT_TRUE(StartProgram(program, false));
+    ASSERT_EQ(StartProgram(program, false).Text(), "");
     ASSERT_TRUE(WaitForFile(dir.File("pid"), 5000));
     const int pid = std::atoi(ReadFileBytes(dir.File("pid")).c_str());
     EXPECT_EQ(kill(pid, 0), 0) << "the program should still be running";
@@ -80,10 +80,10 @@ TEST(StartProgram, ReturnsWhileProgramRunsAndLeavesNoChild)
 
 class StartProgramFailure : public ::testing::TestWithParam<bool> {};
 
-// Every way the program can fail to start reaches the caller as false, with
-// the reason of the step that failed in the child and the child that tried
-// already reaped.
-TEST_P(StartProgramFailure, ReportsFalseWithTheReasonAndLeavesNoChild)
+// Every way the program can fail to start reaches the caller as a problem
+// that names the program and keeps the errno of the step that failed in the
+// child, with the child that tried already reaped.
+TEST_P(StartProgramFailure, ReportsTheReasonAndLeavesNoChild)
 {
     TempDir dir;
     test::WriteFileBytes(dir.File("not-executable"), "#!/bin/sh\nexit 0\n");
@@ -101,9 +101,9 @@ TEST_P(StartProgramFailure, ReportsFalseWithTheReasonAndLeavesNoChild)
         {dir.File("a-folder"), EACCES}, {dir.File("missing-folder/program"), ENOENT}, {"program", ENOENT},
     };
     for (const auto& [path, reason] : cases) {
-        int error = 0;
-        EXPECT_FALSE(StartProgram(path, GetParam(), &error)) << path;
-        EXPECT_EQ(error, reason) << path << ": " << std::strerror(error);
+        const Problem problem = StartProgram(path, GetParam());
+        EXPECT_EQ(problem.Error(), reason) << problem.Text();
+        EXPECT_EQ(problem.Text(), "could not start " + path + ": " + std::strerror(reason));
     }
     EXPECT_EQ(test::ChildrenOfThisProcess(), 0);
 }

@@ -68,10 +68,10 @@ TEST_F(ConfigDirs, FileThatCannotBeReadIsPassedOverAndNamed)
         makeObstacle();
         RegistryString path("Software\\Velquist\\Tarnwood\\Settings", "Path");
         EXPECT_EQ(path.Text(), "/opt/second");
-        EXPECT_EQ(path.Problem(), "cannot read " + inTheWay + ": not a regular file");
+        EXPECT_EQ(path.Unreadable().Text(), "cannot read " + inTheWay + ": not a regular file");
     }
     std::filesystem::remove_all(inTheWay);
-    EXPECT_EQ(RegistryString("Software\\Velquist\\Tarnwood\\Settings", "Path").Problem(), "");
+    EXPECT_FALSE(RegistryString("Software\\Velquist\\Tarnwood\\Settings", "Path").Unreadable());
 }
 
 TEST_F(ConfigDirs, AppDataFolderIsTheFirstDirectoryNotCreatedByLooking)

@@ -70,8 +70,7 @@ protected:
 
     void Add(const std::string& name, const std::string& bytes)
     {
-        std::string problem;
-        ASSERT_TRUE(archive.AddEntry(name, bytes.data(), static_cast<std::int32_t>(bytes.size()), problem)) << problem;
+        ASSERT_EQ(archive.AddEntry(name, bytes.data(), static_cast<std::int32_t>(bytes.size())).Text(), "");
     }
 
     static std::vector<std::uint8_t> TexturePixels(GLuint texture, int width, int height)

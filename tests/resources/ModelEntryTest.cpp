@@ -156,11 +156,9 @@ TEST_F(ModelEntry, WriterRefusesInconsistentMeshes)
     cases[3].mesh.normals.resize(6);
     cases[4].mesh.texCoords.push_back(0.0);
     for (const Case& c : cases) {
-        std::vector<std::uint8_t> bytes = {9};
-        std::string error;
-        EXPECT_FALSE(ModelWriter::Build({MakeMesh("fine", 1), c.mesh}, bytes, error)) << c.what;
-        EXPECT_EQ(error.rfind("mesh 1: ", 0), 0u) << error;
-        EXPECT_EQ(bytes, std::vector<std::uint8_t>{9}) << c.what;
+        const Result<std::vector<std::uint8_t>> bytes = ModelWriter::Build({MakeMesh("fine", 1), c.mesh});
+        EXPECT_FALSE(bytes) << c.what;
+        EXPECT_EQ(bytes.Why().Text().rfind("mesh 1: ", 0), 0u) << bytes.Why().Text();
     }
 }
 

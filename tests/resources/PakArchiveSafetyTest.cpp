@@ -54,23 +54,21 @@ TEST(EscapedName, KeepsPrintableTextAndEscapesEverythingElse)
 
 TEST(PakArchiveSafety, SaveReplacesTheFileWholeKeepingItsModeAndLinks)
 {
-    std::string problem;
     TempDir dir;
     PakArchive first;
-    ASSERT_TRUE(first.AddEntry("a", "1", 1, problem)) << problem;
-    ASSERT_TRUE(first.Save(dir.File("real.pak"), problem)) << problem;
+    ASSERT_EQ(first.AddEntry("a", "1", 1).Text(), "");
+    ASSERT_EQ(first.Save(dir.File("real.pak")).Text(), "");
     ASSERT_EQ(chmod(dir.File("real.pak").c_str(), 0640), 0);
     std::filesystem::create_symlink("real.pak", dir.File("link.pak"));
 
     PakArchive second;
-    ASSERT_TRUE(second.AddEntry("b", "22", 2, problem)) << problem;
-    std::string error;
-    ASSERT_TRUE(second.Save(dir.File("link.pak"), error)) << error;
+    ASSERT_EQ(second.AddEntry("b", "22", 2).Text(), "");
+    ASSERT_EQ(second.Save(dir.File("link.pak")).Text(), "");
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.pak")));
-    const auto reloaded = PakArchive::Load(dir.File("real.pak"), problem);
-    ASSERT_TRUE(reloaded);
-    ASSERT_EQ(reloaded->EntryCount(), 1u);
-    EXPECT_EQ(reloaded->EntryName(0), "b");
+    const auto reloaded = PakArchive::Load(dir.File("real.pak"));
+    ASSERT_TRUE(reloaded) << reloaded.Why().Text();
+    ASSERT_EQ((*reloaded)->EntryCount(), 1u);
+    EXPECT_EQ((*reloaded)->EntryName(0), "b");
     struct stat info = {};
     ASSERT_EQ(stat(dir.File("real.pak").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -79,7 +77,6 @@ TEST(PakArchiveSafety, SaveReplacesTheFileWholeKeepingItsModeAndLinks)
 
 TEST(PakArchiveSafety, FailuresOnAFullDiskLeaveNoPartialFiles)
 {
-    std::string problem;
     std::vector<std::string> warnings;
     TempDir dir;
     const std::string disk = dir.File("disk");
@@ -90,25 +87,23 @@ TEST(PakArchiveSafety, FailuresOnAFullDiskLeaveNoPartialFiles)
 
     // Save: the archive that was there stays byte for byte.
     PakArchive small;
-    ASSERT_TRUE(small.AddEntry("s", "small", 5, problem)) << problem;
-    ASSERT_TRUE(small.Save(disk + "/keep.pak", problem)) << problem;
+    ASSERT_EQ(small.AddEntry("s", "small", 5).Text(), "");
+    ASSERT_EQ(small.Save(disk + "/keep.pak").Text(), "");
     const std::string before = ReadFileBytes(disk + "/keep.pak");
     PakArchive big;
-    ASSERT_TRUE(big.AddEntry("s", large.data(), static_cast<std::int32_t>(large.size()), problem)) << problem;
-    std::string error;
-    EXPECT_FALSE(big.Save(disk + "/keep.pak", error));
-    EXPECT_EQ(error, disk + "/keep.pak: cannot write: No space left on device");
+    ASSERT_EQ(big.AddEntry("s", large.data(), static_cast<std::int32_t>(large.size())).Text(), "");
+    EXPECT_EQ(big.Save(disk + "/keep.pak").Text(), disk + "/keep.pak: cannot write: No space left on device");
     EXPECT_EQ(ReadFileBytes(disk + "/keep.pak"), before);
-    EXPECT_FALSE(big.Save(disk + "/new.pak", error));
+    EXPECT_TRUE(big.Save(disk + "/new.pak"));
     EXPECT_EQ(FilesIn(disk), std::set<std::string>{"keep.pak"});
 
     // Extract: the entry that does not fit leaves nothing, an older file of
     // its name keeps its contents, and the entries around it are written.
     PakArchive mixed;
-    ASSERT_TRUE(mixed.AddEntry("out/before", "b", 1, problem)) << problem;
-    ASSERT_TRUE(mixed.AddEntry("out/huge", large.data(), static_cast<std::int32_t>(large.size()), problem)) << problem;
-    ASSERT_TRUE(mixed.AddEntry("out/old", large.data(), static_cast<std::int32_t>(large.size()), problem)) << problem;
-    ASSERT_TRUE(mixed.AddEntry("out/after", "a", 1, problem)) << problem;
+    ASSERT_EQ(mixed.AddEntry("out/before", "b", 1).Text(), "");
+    ASSERT_EQ(mixed.AddEntry("out/huge", large.data(), static_cast<std::int32_t>(large.size())).Text(), "");
+    ASSERT_EQ(mixed.AddEntry("out/old", large.data(), static_cast<std::int32_t>(large.size())).Text(), "");
+    ASSERT_EQ(mixed.AddEntry("out/after", "a", 1).Text(), "");
     std::filesystem::create_directory(disk + "/out");
     WriteFileBytes(disk + "/out/old", "old contents");
     std::vector<std::string> problems;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -35,6 +37,20 @@ std::string LittleEndian32(std::uint32_t value)
                   static_cast<int>((value >> 16) & 0xFF), static_cast<int>(value >> 24)});
 }
 
+// The archive at `path`, which the test expects to load; null when it does not.
+std::unique_ptr<PakArchive> LoadedArchive(const std::string& path)
+{
+    Result<std::unique_ptr<PakArchive>> loaded = PakArchive::Load(path);
+    EXPECT_TRUE(loaded) << loaded.Why().Text();
+    return loaded ? std::move(*loaded) : nullptr;
+}
+
+// Why the archive at `path` does not load; empty when it does.
+std::string LoadProblem(const std::string& path)
+{
+    return PakArchive::Load(path).Why().Text();
+}
+
 // An archive file built by hand, independent of the writer under test.
 std::string ArchiveBytes(const std::vector<std::pair<std::string, std::string>>& entries)
 {
@@ -50,17 +66,16 @@ std::string ArchiveBytes(const std::vector<std::pair<std::string, std::string>>&
 
 TEST(PakArchiveFormat, OneEntryArchiveIsExactlyFourteenBytes)
 {
-    std::string problem;
     TempDir dir;
     PakArchive archive;
     const std::uint8_t data[] = {1, 2, 3};
-    ASSERT_TRUE(archive.AddEntry("ab", data, 3, problem)) << problem;
-    ASSERT_TRUE(archive.Save(dir.File("one.pak"), problem)) << problem;
+    ASSERT_EQ(archive.AddEntry("ab", data, 3).Text(), "");
+    ASSERT_EQ(archive.Save(dir.File("one.pak")).Text(), "");
 
     const std::string expected = Bytes({1, 0, 0, 0, 2, 'a', 'b', 3, 0, 0, 0, 1, 2, 3});
     EXPECT_EQ(ReadFileBytes(dir.File("one.pak")), expected);
 
-    const auto loaded = PakArchive::Load(dir.File("one.pak"), problem);
+    const auto loaded = LoadedArchive(dir.File("one.pak"));
     ASSERT_TRUE(loaded);
     ASSERT_EQ(loaded->EntryCount(), 1u);
     EXPECT_EQ(EntryText(loaded->GetEntry("ab")), Bytes({1, 2, 3}));
@@ -68,7 +83,6 @@ TEST(PakArchiveFormat, OneEntryArchiveIsExactlyFourteenBytes)
 
 TEST(PakArchiveFormat, SaveAfterLoadReproducesTheFile)
 {
-    std::string problem;
     TempDir dir;
     std::string binary;
     for (int i = 0; i < 256; ++i)
@@ -82,7 +96,7 @@ TEST(PakArchiveFormat, SaveAfterLoadReproducesTheFile)
     });
     WriteFileBytes(dir.File("in.pak"), original);
 
-    const auto archive = PakArchive::Load(dir.File("in.pak"), problem);
+    const auto archive = LoadedArchive(dir.File("in.pak"));
     ASSERT_TRUE(archive);
     ASSERT_EQ(archive->EntryCount(), 5u);
     EXPECT_EQ(EntryText(archive->GetEntry("")), "empty name");
@@ -91,16 +105,15 @@ TEST(PakArchiveFormat, SaveAfterLoadReproducesTheFile)
     EXPECT_EQ(zero.size, 0u);
     EXPECT_EQ(EntryText(archive->GetEntry(std::string(127, 'n'))), "\r\n\n\r");
 
-    ASSERT_TRUE(archive->Save(dir.File("out.pak"), problem)) << problem;
+    ASSERT_EQ(archive->Save(dir.File("out.pak")).Text(), "");
     EXPECT_EQ(ReadFileBytes(dir.File("out.pak")), original);
 }
 
 TEST(PakArchiveFormat, LookUpIsExactAndTheFirstDuplicateWins)
 {
-    std::string problem;
     TempDir dir;
     WriteFileBytes(dir.File("dup.pak"), ArchiveBytes({{"Leaf", "upper"}, {"leaf", "first"}, {"leaf", "second"}}));
-    const auto archive = PakArchive::Load(dir.File("dup.pak"), problem);
+    const auto archive = LoadedArchive(dir.File("dup.pak"));
     ASSERT_TRUE(archive);
     EXPECT_EQ(EntryText(archive->GetEntry("leaf")), "first");
     EXPECT_EQ(EntryText(archive->GetEntry("Leaf")), "upper");
@@ -113,11 +126,10 @@ TEST(PakArchiveFormat, LookUpIsExactAndTheFirstDuplicateWins)
 
 TEST(PakArchiveFormat, ZeroOrNegativeCountMeansNoEntries)
 {
-    std::string problem;
     TempDir dir;
     for (std::int32_t count : {0, -1, -2147483647 - 1}) {
         WriteFileBytes(dir.File("empty.pak"), LittleEndian32(static_cast<std::uint32_t>(count)));
-        const auto archive = PakArchive::Load(dir.File("empty.pak"), problem);
+        const auto archive = LoadedArchive(dir.File("empty.pak"));
         ASSERT_TRUE(archive) << count;
         EXPECT_EQ(archive->EntryCount(), 0u);
         EXPECT_EQ(archive->GetEntry("").bytes, nullptr);
@@ -148,8 +160,7 @@ TEST(PakArchiveFormat, CorruptFilesAreRejectedWithTheirPath)
     for (const Case& c : cases) {
         const std::string path = dir.File("bad.pak");
         WriteFileBytes(path, c.bytes);
-        std::string error;
-        EXPECT_FALSE(PakArchive::Load(path, error)) << c.what;
+        const std::string error = LoadProblem(path);
         EXPECT_NE(error.find(path + ": corrupt archive"), std::string::npos) << c.what << ": " << error;
         EXPECT_NE(error.find(c.problem), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.what;
@@ -158,15 +169,13 @@ TEST(PakArchiveFormat, CorruptFilesAreRejectedWithTheirPath)
 
 TEST(PakArchiveFormat, EveryTruncationAndHeaderDamageIsHandled)
 {
-    std::string problem;
     TempDir dir;
     const std::string whole = ArchiveBytes({{"first", "0123456789"}, {"", ""}, {"third", std::string(40, 'x')}});
     const std::string path = dir.File("sweep.pak");
     for (std::size_t length = 0; length < whole.size(); ++length) {
         WriteFileBytes(path, whole.substr(0, length));
-        std::string error;
-        EXPECT_FALSE(PakArchive::Load(path, error)) << "cut at " << length;
-        EXPECT_NE(error.find("corrupt archive"), std::string::npos) << error;
+        const std::string error = LoadProblem(path);
+        EXPECT_NE(error.find("corrupt archive"), std::string::npos) << "cut at " << length << ": " << error;
     }
     // Any value in any header byte either loads or is refused; nothing is read past the end.
     const std::vector<std::size_t> headerBytes = {0, 1, 2, 3, 4, 10, 11, 12, 13, 24, 25, 26, 27, 28, 29, 30, 36};
@@ -175,10 +184,10 @@ TEST(PakArchiveFormat, EveryTruncationAndHeaderDamageIsHandled)
             std::string damaged = whole;
             damaged[at] = static_cast<char>(value);
             WriteFileBytes(path, damaged);
-            const auto archive = PakArchive::Load(path, problem);
+            const auto archive = PakArchive::Load(path);
             if (archive) {
-                for (std::size_t i = 0; i < archive->EntryCount(); ++i)
-                    EXPECT_LE(archive->EntryAt(i).size, damaged.size());
+                for (std::size_t i = 0; i < (*archive)->EntryCount(); ++i)
+                    EXPECT_LE((*archive)->EntryAt(i).size, damaged.size());
             }
         }
     }
@@ -188,86 +197,80 @@ TEST(PakArchiveFormat, UnopenableFilesAreReportedNotFatal)
 {
     TempDir dir;
     for (const std::string& path : {dir.File("missing.pak"), dir.Path().string()}) {
-        std::string error;
-        EXPECT_FALSE(PakArchive::Load(path, error)) << path;
-        EXPECT_EQ(error.rfind(path + ": cannot open archive", 0), 0u) << error;
+        const std::string error = LoadProblem(path);
+        EXPECT_EQ(error.rfind(path + ": cannot open archive", 0), 0u) << path << ": " << error;
     }
 }
 
 TEST(PakArchiveWriting, AddedEntriesAreFoundAndSaved)
 {
-    std::string problem;
     TempDir dir;
     WriteFileBytes(dir.File("loose.bin"), Bytes({0, 10, 13, 255}));
     PakArchive archive;
     const std::string path = dir.File("loose.bin");
-    ASSERT_TRUE(archive.AddFile(path, problem)) << problem;
+    ASSERT_EQ(archive.AddFile(path).Text(), "");
     const char block[] = {'x', 'y'};
-    ASSERT_TRUE(archive.AddEntry("copy", block, 2, problem)) << problem;
-    ASSERT_TRUE(archive.AddEntry("nothing", nullptr, 0, problem)) << problem;
+    ASSERT_EQ(archive.AddEntry("copy", block, 2).Text(), "");
+    ASSERT_EQ(archive.AddEntry("nothing", nullptr, 0).Text(), "");
 
     EXPECT_EQ(EntryText(archive.GetEntry(path)), Bytes({0, 10, 13, 255})) << "named by the path exactly as given";
     EXPECT_NE(archive.GetEntry("copy").bytes, reinterpret_cast<const std::uint8_t*>(block))
         << "the caller's block is copied";
     EXPECT_EQ(EntryText(archive.GetEntry("copy")), "xy");
 
-    ASSERT_TRUE(archive.Save(dir.File("built.pak"), problem)) << problem;
+    ASSERT_EQ(archive.Save(dir.File("built.pak")).Text(), "");
     EXPECT_EQ(ReadFileBytes(dir.File("built.pak")),
               ArchiveBytes({{path, Bytes({0, 10, 13, 255})}, {"copy", "xy"}, {"nothing", ""}}));
 }
 
 TEST(PakArchiveWriting, InvalidNamesAndBlocksAreRefusedNotTruncated)
 {
-    std::string problem;
     PakArchive archive;
-    std::string error;
-    EXPECT_TRUE(archive.AddEntry(std::string(127, 'n'), "a", 1, problem)) << problem;
-    EXPECT_FALSE(archive.AddEntry(std::string(128, 'n'), "a", 1, error));
-    EXPECT_NE(error.find("128 bytes"), std::string::npos) << error;
-    EXPECT_FALSE(archive.AddEntry(std::string("a\0b", 3), "a", 1, problem));
-    EXPECT_FALSE(archive.AddEntry("negative", "a", -1, problem));
-    EXPECT_FALSE(archive.AddEntry("null block", nullptr, 4, problem));
+    EXPECT_EQ(archive.AddEntry(std::string(127, 'n'), "a", 1).Text(), "");
+    const Problem tooLong = archive.AddEntry(std::string(128, 'n'), "a", 1);
+    EXPECT_NE(tooLong.Text().find("128 bytes"), std::string::npos) << tooLong.Text();
+    EXPECT_TRUE(archive.AddEntry(std::string("a\0b", 3), "a", 1));
+    EXPECT_TRUE(archive.AddEntry("negative", "a", -1));
+    EXPECT_TRUE(archive.AddEntry("null block", nullptr, 4));
     EXPECT_EQ(archive.EntryCount(), 1u);
 
     TempDir dir;
     const std::string longPath = dir.File(std::string(130, 'f'));
     WriteFileBytes(longPath, "data");
-    EXPECT_FALSE(archive.AddFile(longPath, error));
-    EXPECT_NE(error.find("cannot add"), std::string::npos) << error;
+    const Problem longName = archive.AddFile(longPath);
+    EXPECT_NE(longName.Text().find("cannot add"), std::string::npos) << longName.Text();
     EXPECT_EQ(archive.EntryCount(), 1u);
 }
 
 TEST(PakArchiveWriting, FileFailuresAreReported)
 {
-    std::string problem;
     TempDir dir;
     PakArchive archive;
-    std::string error;
 
-    EXPECT_FALSE(archive.AddFile(dir.File("missing"), error));
-    EXPECT_EQ(error.rfind(dir.File("missing") + ": cannot open", 0), 0u) << error;
-    EXPECT_FALSE(archive.AddFile(dir.Path().string(), error)) << "a folder is not a file";
+    EXPECT_EQ(archive.AddFile(dir.File("missing")).Text().rfind(dir.File("missing") + ": cannot open", 0), 0u);
+    EXPECT_TRUE(archive.AddFile(dir.Path().string())) << "a folder is not a file";
     EXPECT_EQ(archive.EntryCount(), 0u);
 
-    ASSERT_TRUE(archive.AddEntry("e", "abc", 3, problem)) << problem;
+    ASSERT_EQ(archive.AddEntry("e", "abc", 3).Text(), "");
     const std::string noFolder = dir.File("no/such/folder.pak");
-    EXPECT_FALSE(archive.Save(noFolder, error));
-    EXPECT_EQ(error.rfind(noFolder + ": cannot create", 0), 0u) << error;
+    const Problem notCreated = archive.Save(noFolder);
+    EXPECT_EQ(notCreated.Text().rfind(noFolder + ": cannot create", 0), 0u) << notCreated.Text();
+    EXPECT_EQ(notCreated.Error(), ENOENT);
     // Every write to /dev/full fails: the loss must be noticed, not reported as success.
-    EXPECT_FALSE(archive.Save("/dev/full", error));
-    EXPECT_EQ(error.rfind("/dev/full: cannot write", 0), 0u) << error;
+    const Problem notWritten = archive.Save("/dev/full");
+    EXPECT_EQ(notWritten.Text(), "/dev/full: cannot write: " + std::string(std::strerror(ENOSPC)));
+    EXPECT_EQ(notWritten.Error(), ENOSPC);
 }
 
 TEST(PakArchiveExtract, WritesEveryEntryByteForByte)
 {
-    std::string problem;
     std::vector<std::string> warnings;
     TempDir dir;
     PakArchive archive;
     const std::string lineEnds = Bytes({10, 13, 13, 10, 0, 26, 10});
-    ASSERT_TRUE(archive.AddEntry("text", lineEnds.data(), static_cast<std::int32_t>(lineEnds.size()), problem)) << problem;
-    ASSERT_TRUE(archive.AddEntry("sub/deeper/leaf", "L", 1, problem)) << problem;
-    ASSERT_TRUE(archive.AddEntry("void", nullptr, 0, problem)) << problem;
+    ASSERT_EQ(archive.AddEntry("text", lineEnds.data(), static_cast<std::int32_t>(lineEnds.size())).Text(), "");
+    ASSERT_EQ(archive.AddEntry("sub/deeper/leaf", "L", 1).Text(), "");
+    ASSERT_EQ(archive.AddEntry("void", nullptr, 0).Text(), "");
 
     const std::string prefix = (dir.Path() / "out").string() + "/";
     std::vector<std::string> problems;
@@ -285,12 +288,11 @@ TEST(PakArchiveExtract, WritesEveryEntryByteForByte)
 
 TEST(PakArchiveExtract, NamesLeavingTheFolderAreRefusedAndTheRestWritten)
 {
-    std::string problem;
     std::vector<std::string> warnings;
     TempDir dir;
     PakArchive archive;
     for (const char* name : {"../escape", "good", "/tmp/absolute", "a/../../b", "a/..", "..", "..name", "x/y..z"})
-        ASSERT_TRUE(archive.AddEntry(name, "z", 1, problem)) << name;
+        ASSERT_EQ(archive.AddEntry(name, "z", 1).Text(), "") << name;
     const std::string prefix = (dir.Path() / "out").string() + "/";
     std::vector<std::string> problems;
     EXPECT_FALSE(archive.ExtractAll(prefix, problems, warnings));
@@ -305,12 +307,11 @@ TEST(PakArchiveExtract, NamesLeavingTheFolderAreRefusedAndTheRestWritten)
 
 TEST(PakArchiveExtract, UnwritableTargetsAreReported)
 {
-    std::string problem;
     std::vector<std::string> warnings;
     TempDir dir;
     PakArchive archive;
-    ASSERT_TRUE(archive.AddEntry("blocked/inner", "1", 1, problem)) << problem;
-    ASSERT_TRUE(archive.AddEntry("fine", "2", 1, problem)) << problem;
+    ASSERT_EQ(archive.AddEntry("blocked/inner", "1", 1).Text(), "");
+    ASSERT_EQ(archive.AddEntry("fine", "2", 1).Text(), "");
     // A file where the folder should be.
     WriteFileBytes(dir.File("blocked"), "");
     std::vector<std::string> problems;
@@ -322,7 +323,7 @@ TEST(PakArchiveExtract, UnwritableTargetsAreReported)
     // A device in the way is neither written nor replaced.
     std::vector<std::string> device;
     PakArchive one;
-    ASSERT_TRUE(one.AddEntry("full", "abc", 3, problem)) << problem;
+    ASSERT_EQ(one.AddEntry("full", "abc", 3).Text(), "");
     EXPECT_FALSE(one.ExtractAll("/dev/", device, warnings));
     ASSERT_EQ(device.size(), 1u);
     EXPECT_EQ(device[0], "/dev/full: not extracted: it exists and is not a regular file");
@@ -354,10 +355,9 @@ std::vector<std::uint8_t> RgbaPattern()
 
 TEST_F(PakArchiveTexture, CountsUsesAndRecreatesAfterTheLastRelease)
 {
-    std::string problem;
     PakArchive archive;
     const std::string png = test::EncodePng(2, 2, 6, RgbaPattern());
-    ASSERT_TRUE(archive.AddEntry("img", png.data(), static_cast<std::int32_t>(png.size()), problem)) << problem;
+    ASSERT_EQ(archive.AddEntry("img", png.data(), static_cast<std::int32_t>(png.size())).Text(), "");
 
     const GLuint first = archive.GetTexture("img");
     ASSERT_NE(first, 0u);
@@ -392,10 +392,9 @@ TEST_F(PakArchiveTexture, CountsUsesAndRecreatesAfterTheLastRelease)
 
 TEST_F(PakArchiveTexture, ReleasingZeroOrAForeignNameChangesNothing)
 {
-    std::string problem;
     PakArchive archive;
     const std::string png = test::EncodePng(2, 2, 6, RgbaPattern());
-    ASSERT_TRUE(archive.AddEntry("img", png.data(), static_cast<std::int32_t>(png.size()), problem)) << problem;
+    ASSERT_EQ(archive.AddEntry("img", png.data(), static_cast<std::int32_t>(png.size())).Text(), "");
     const GLuint texture = archive.GetTexture("img");
     GLuint foreign = 0;
     glGenTextures(1, &foreign);
@@ -412,14 +411,13 @@ TEST_F(PakArchiveTexture, ReleasingZeroOrAForeignNameChangesNothing)
 
 TEST_F(PakArchiveTexture, RgbaImagesUploadAsTheyAreAndOthersAreConverted)
 {
-    std::string problem;
     PakArchive archive;
     const std::string rgba = test::EncodePng(2, 2, 6, RgbaPattern());
     // 3 x 2 RGB: 9 bytes per row, which the decoder pads to 12.
     const std::vector<std::uint8_t> rgbPixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
     const std::string rgb = test::EncodePng(3, 2, 2, rgbPixels);
-    ASSERT_TRUE(archive.AddEntry("rgba", rgba.data(), static_cast<std::int32_t>(rgba.size()), problem)) << problem;
-    ASSERT_TRUE(archive.AddEntry("rgb", rgb.data(), static_cast<std::int32_t>(rgb.size()), problem)) << problem;
+    ASSERT_EQ(archive.AddEntry("rgba", rgba.data(), static_cast<std::int32_t>(rgba.size())).Text(), "");
+    ASSERT_EQ(archive.AddEntry("rgb", rgb.data(), static_cast<std::int32_t>(rgb.size())).Text(), "");
 
     const GLuint rgbaTexture = archive.GetTexture("rgba");
     ASSERT_NE(rgbaTexture, 0u);
@@ -441,12 +439,11 @@ TEST_F(PakArchiveTexture, RgbaImagesUploadAsTheyAreAndOthersAreConverted)
 
 TEST_F(PakArchiveTexture, UndecodableAndMissingEntries)
 {
-    std::string problem;
     TempDir dir;
     const std::string png = test::EncodePng(2, 2, 6, RgbaPattern());
     const std::string other = test::EncodePng(2, 2, 6, std::vector<std::uint8_t>(16, 7));
     WriteFileBytes(dir.File("t.pak"), ArchiveBytes({{"junk", "not an image"}, {"img", png}, {"img", other}}));
-    const auto archive = PakArchive::Load(dir.File("t.pak"), problem);
+    const auto archive = LoadedArchive(dir.File("t.pak"));
     ASSERT_TRUE(archive);
 
     EXPECT_EQ(archive->GetTexture("junk"), 0u);

@@ -48,10 +48,9 @@ TEST(AreaDownscale, EveryNewPixelIsTheMeanOfTheAreaItCovers)
         {"same size is a copy", 2, 1, 2, 2, 1, {1, 2, 3, 4}, {1, 2, 3, 4}},
     };
     for (const DownscaleCase& c : cases) {
-        std::string problem;
-        const std::optional<std::vector<std::uint8_t>> out = DownscaleByAreaAverage(
-            c.pixels, c.width, c.height, c.channels, c.newWidth, c.newHeight, problem);
-        ASSERT_TRUE(out.has_value()) << c.what << ": " << problem;
+        const Result<std::vector<std::uint8_t>> out = DownscaleByAreaAverage(c.pixels, c.width, c.height, c.channels,
+                                                                             c.newWidth, c.newHeight);
+        ASSERT_TRUE(out) << c.what << ": " << out.Why().Text();
         EXPECT_EQ(*out, c.expected) << c.what;
     }
 }
@@ -61,10 +60,9 @@ TEST(AreaDownscale, RefusesSizesThatDoNotFitThePixels)
     const std::vector<std::uint8_t> four(4, 9);
     for (const auto& [width, height, newWidth, newHeight] : std::vector<std::array<int, 4>>{
              {2, 2, 0, 1}, {2, 2, 1, -1}, {0, 4, 1, 1}, {3, 2, 1, 1}, {1, 1, 1, 1}, {2, 2, 70000, 1}}) {
-        std::string problem;
-        EXPECT_FALSE(DownscaleByAreaAverage(four, width, height, 1, newWidth, newHeight, problem).has_value())
-            << width << "x" << height << " to " << newWidth << "x" << newHeight;
-        EXPECT_FALSE(problem.empty());
+        const Result<std::vector<std::uint8_t>> out = DownscaleByAreaAverage(four, width, height, 1, newWidth, newHeight);
+        EXPECT_FALSE(out) << width << "x" << height << " to " << newWidth << "x" << newHeight;
+        EXPECT_TRUE(out.Why());
     }
 }
 
@@ -80,10 +78,9 @@ TEST(PngWriter, BottomUpRowsComeOutTopFirstAndEqualPixelsGiveEqualBytes)
     rows.height = 2;
     rows.channels = 3;
     rows.bottomUp = true;
-    std::string problem;
-    const std::optional<std::vector<std::uint8_t>> png = EncodePng(rows, problem);
-    ASSERT_TRUE(png.has_value()) << problem;
-    EXPECT_EQ(EncodePng(rows, problem), png);
+    const Result<std::vector<std::uint8_t>> png = EncodePng(rows);
+    ASSERT_TRUE(png) << png.Why().Text();
+    EXPECT_EQ(*EncodePng(rows), *png);
     const std::shared_ptr<const DecodedImage> image = DecodeImageEntry(png->data(), png->size(), 16);
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->width, 3);
@@ -106,19 +103,16 @@ TEST(PngWriter, RefusesBadPixelsAndLeavesNoFileWhereItCannotWrite)
     rows.width = 2;
     rows.height = 2;
     rows.channels = 2;
-    std::string problem;
-    EXPECT_FALSE(EncodePng(rows, problem).has_value());
-    EXPECT_NE(problem.find("2 channels"), std::string::npos) << problem;
+    const Result<std::vector<std::uint8_t>> refused = EncodePng(rows);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.Why().Text().find("2 channels"), std::string::npos) << refused.Why().Text();
 
     rows.channels = 4;
     test::TempDir dir;
     const std::string unwritable = dir.File("missing-folder/a.png");
-    problem.clear();
-    EXPECT_FALSE(WritePngFile(unwritable, rows, problem));
-    EXPECT_NE(problem.find(unwritable), std::string::npos) << problem;
+    EXPECT_EQ(WritePngFile(unwritable, rows).Text(), "cannot write " + unwritable + ": No such file or directory");
     EXPECT_FALSE(std::filesystem::exists(unwritable));
-    problem.clear();
-    EXPECT_TRUE(WritePngFile(dir.File("a.png"), rows, problem)) << problem;
+    EXPECT_EQ(WritePngFile(dir.File("a.png"), rows).Text(), "");
     EXPECT_EQ(test::ReadFileBytes(dir.File("a.png")).substr(1, 3), "PNG");
 }
 

@@ -19,8 +19,7 @@ ResourceTestFolder::~ResourceTestFolder()
 
 void ResourceTestFolder::Write(const std::string& name, const PakArchive& archive)
 {
-    std::string error;
-    EXPECT_TRUE(archive.Save(dir.File(name), error)) << error;
+    EXPECT_EQ(archive.Save(dir.File(name)).Text(), "");
 }
 
 std::string SmallPng()
@@ -46,22 +45,19 @@ ModelMeshSource MakeMesh(const std::string& texture, int triangles, MeshMaterial
 
 std::vector<std::uint8_t> BuildModel(const std::vector<ModelMeshSource>& meshes, std::uint8_t marker)
 {
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(ModelWriter::Build(meshes, bytes, error, marker)) << error;
-    return bytes;
+    const Result<std::vector<std::uint8_t>> bytes = ModelWriter::Build(meshes, marker);
+    EXPECT_TRUE(bytes) << bytes.Why().Text();
+    return bytes ? *bytes : std::vector<std::uint8_t>();
 }
 
 void AddBytes(PakArchive& archive, const std::string& name, const std::string& bytes)
 {
-    std::string problem;
-    EXPECT_TRUE(archive.AddEntry(name, bytes.data(), static_cast<std::int32_t>(bytes.size()), problem)) << problem;
+    EXPECT_EQ(archive.AddEntry(name, bytes.data(), static_cast<std::int32_t>(bytes.size())).Text(), "");
 }
 
 void AddBytes(PakArchive& archive, const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
-    std::string problem;
-    EXPECT_TRUE(archive.AddEntry(name, bytes.data(), static_cast<std::int32_t>(bytes.size()), problem)) << problem;
+    EXPECT_EQ(archive.AddEntry(name, bytes.data(), static_cast<std::int32_t>(bytes.size())).Text(), "");
 }
 
 }

@@ -31,12 +31,11 @@ protected:
         mesh.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0};
         mesh.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1};
         mesh.texCoords = {0, 0, 1, 0, 0, 1};
-        std::vector<std::uint8_t> bytes;
-        std::string problem;
-        ASSERT_TRUE(ModelWriter::Build({mesh}, bytes, problem)) << problem;
+        const Result<std::vector<std::uint8_t>> bytes = ModelWriter::Build({mesh});
+        ASSERT_TRUE(bytes) << bytes.Why().Text();
         PakArchive archive;
-        ASSERT_TRUE(archive.AddEntry("pane", bytes.data(), static_cast<std::int32_t>(bytes.size()), problem)) << problem;
-        ASSERT_TRUE(archive.Save(dir.File("node.pak"), problem)) << problem;
+        ASSERT_EQ(archive.AddEntry("pane", bytes->data(), static_cast<std::int32_t>(bytes->size())).Text(), "");
+        ASSERT_EQ(archive.Save(dir.File("node.pak")).Text(), "");
         ResourceManager::Instance().SetBasePath(dir.Path().string() + "/");
     }
 

@@ -5,7 +5,7 @@
 #include "app/settings/Settings.h"
 #include "app/settings/SettingsTable.h"
 #include "app/settings/SettingsWriter.h"
-#include "platform/RegularFile.h"
+#include "platform/Problem.h"
 
 #include <algorithm>
 #include <string_view>
@@ -117,7 +117,7 @@ bool ShowListing(const SettingsLocations& locations, SettingsScope scope, const 
     const std::string path = scope == SettingsScope::User ? locations.Effective() : locations.machine;
     const SettingsFileRead read = ReadSettingsFile(path);
     if (read.Unreadable()) {
-        err << name << ": cannot read the settings file " << path << ": " << OpenErrorText(read.error) << ".\n";
+        err << name << ": " << Problem("cannot read the settings file " + path, read.why).Text() << ".\n";
         return false;
     }
     const bool found = read.exists;
@@ -154,7 +154,7 @@ private:
     int Dialog();
     int Reset();
     int Set();
-    int ReportFailure(const WriteFailure& failure);
+    int ReportFailure(const Problem& problem);
 
     const SettingsLocations& locations;
     std::ostream& out;
@@ -250,9 +250,8 @@ int ConfigRun::Reset()
 {
     if (!TakesNoValues("--reset"))
         return 2;
-    WriteFailure failure;
-    if (!ResetSettings(locations, scope, failure))
-        return ReportFailure(failure);
+    if (const Problem problem = ResetSettings(locations, scope))
+        return ReportFailure(problem);
     const std::string& target = TargetFile(locations, scope);
     if (scope == SettingsScope::User)
         out << "Removed your own settings (" << target << ").\n";
@@ -271,31 +270,28 @@ int ConfigRun::Set()
     // Every assignment is checked before anything is written.
     Settings probe;
     for (std::size_t i = 1; i < words.size(); ++i) {
-        std::string problem;
-        if (!ApplySettingAssignment(words[i], probe, problem, name)) {
-            err << name << ": " << problem << "\nNothing was changed.\n";
+        if (const Problem problem = ApplySettingAssignment(words[i], probe, name)) {
+            err << name << ": " << problem.Text() << "\nNothing was changed.\n";
             return 2;
         }
     }
     const auto change = [this](Settings& settings) {
-        std::string ignored;
         for (std::size_t i = 1; i < words.size(); ++i)
-            ApplySettingAssignment(words[i], settings, ignored, name);
+            ApplySettingAssignment(words[i], settings, name);
     };
-    Settings written;
-    WriteFailure failure;
-    if (!ChangeSettings(locations, scope, change, written, failure))
-        return ReportFailure(failure);
+    const Result<Settings> written = ChangeSettings(locations, scope, change);
+    if (!written)
+        return ReportFailure(written.Why());
     out << "Saved " << TargetFile(locations, scope) << ":\n";
-    ShowSettings(written, out);
+    ShowSettings(*written, out);
     if (scope == SettingsScope::Machine && locations.OwnFileApplies())
         out << "Your own settings (" << locations.user << ") still apply to you.\n";
     return 0;
 }
 
-int ConfigRun::ReportFailure(const WriteFailure& failure)
+int ConfigRun::ReportFailure(const Problem& problem)
 {
-    err << name << ": " << DescribeWriteFailure(TargetFile(locations, scope), scope, failure, name);
+    err << name << ": " << DescribeWriteFailure(TargetFile(locations, scope), scope, problem, name);
     return 1;
 }
 

@@ -48,10 +48,10 @@ int BadUsage(std::ostream& err, const std::string& message)
 
 int List(const std::string& path, std::ostream& out, std::ostream& err)
 {
-    std::string error;
-    const std::unique_ptr<PakArchive> archive = PakArchive::Load(path, error);
-    if (!archive)
-        return Fail(err, error);
+    const Result<std::unique_ptr<PakArchive>> loaded = PakArchive::Load(path);
+    if (!loaded)
+        return Fail(err, loaded.Why().Text());
+    const PakArchive* archive = loaded->get();
     for (std::size_t i = 0; i < archive->EntryCount(); ++i)
         out << archive->EntryAt(i).size << '\t' << EscapedName(archive->EntryName(i)) << '\n';
     out.flush();
@@ -62,10 +62,10 @@ int List(const std::string& path, std::ostream& out, std::ostream& err)
 
 int Extract(const std::string& path, const std::string& folder, std::ostream& err)
 {
-    std::string error;
-    const std::unique_ptr<PakArchive> archive = PakArchive::Load(path, error);
-    if (!archive)
-        return Fail(err, error);
+    const Result<std::unique_ptr<PakArchive>> loaded = PakArchive::Load(path);
+    if (!loaded)
+        return Fail(err, loaded.Why().Text());
+    const PakArchive* archive = loaded->get();
     std::error_code failure;
     std::filesystem::create_directories(folder, failure);
     if (failure)
@@ -84,18 +84,17 @@ int Extract(const std::string& path, const std::string& folder, std::ostream& er
 int Create(const std::string& path, const std::vector<std::string>& files, std::ostream& err)
 {
     PakArchive archive;
-    std::string error;
     for (const std::string& file : files) {
         // Only the first entry of a name can ever be found.
         if (archive.GetEntry(file).bytes != nullptr) {
             Warn(err, EscapedName(file) + ": given more than once; added only the first time");
             continue;
         }
-        if (!archive.AddFile(file, error))
-            return Fail(err, error);
+        if (const Problem problem = archive.AddFile(file))
+            return Fail(err, problem.Text());
     }
-    if (!archive.Save(path, error))
-        return Fail(err, error);
+    if (const Problem problem = archive.Save(path))
+        return Fail(err, problem.Text());
     return PakTool::success;
 }
 

@@ -7,13 +7,12 @@
 
 namespace tarnwood {
 
-std::optional<std::vector<std::uint8_t>> MakePreviewPicture(const std::vector<std::uint8_t>& rgbBottomUp, int width,
-                                                            int height, std::string& problem)
+Result<std::vector<std::uint8_t>> MakePreviewPicture(const std::vector<std::uint8_t>& rgbBottomUp, int width, int height)
 {
-    std::optional<std::vector<std::uint8_t>> small = DownscaleByAreaAverage(
-        rgbBottomUp, width, height, 3, kPreviewPictureWidth, kPreviewPictureHeight, problem);
+    const Result<std::vector<std::uint8_t>> small = DownscaleByAreaAverage(rgbBottomUp, width, height, 3,
+                                                                           kPreviewPictureWidth, kPreviewPictureHeight);
     if (!small)
-        return std::nullopt;
+        return small.Why();
     // The BMP encoder takes rows top to bottom.
     constexpr std::size_t stride = static_cast<std::size_t>(kPreviewPictureWidth) * 3;
     std::vector<std::uint8_t> topDown(small->size());

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "app/runtime/PreviewPixels.h"
+#include "platform/Result.h"
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
 
 namespace tarnwood {
@@ -14,9 +13,8 @@ namespace tarnwood {
 // shrunk by area averaging to kPreviewPictureWidth x kPreviewPictureHeight,
 // encoded as an uncompressed 24-bit BMP. A frame of the same proportions
 // keeps its shapes; a multiple of the picture's size (say 4 or 8 times)
-// averages whole blocks of pixels. Nullopt, with `problem` set, when the
-// pixels do not match the size.
-std::optional<std::vector<std::uint8_t>> MakePreviewPicture(const std::vector<std::uint8_t>& rgbBottomUp, int width,
-                                                            int height, std::string& problem);
+// averages whole blocks of pixels. Fails when the pixels do not match the
+// size.
+Result<std::vector<std::uint8_t>> MakePreviewPicture(const std::vector<std::uint8_t>& rgbBottomUp, int width, int height);
 
 }

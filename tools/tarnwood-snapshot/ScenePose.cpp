@@ -17,7 +17,7 @@ bool HasTurn(const SceneNode& node)
 
 }
 
-bool HoldPose(SceneNode& worldRoot, const ScenePose& pose, std::string& problem)
+Problem HoldPose(SceneNode& worldRoot, const ScenePose& pose)
 {
     // The tree group is the world root's child that turns; the leaves below
     // it turn and bob on tracks of their own, which stay as they are.
@@ -36,10 +36,9 @@ bool HoldPose(SceneNode& worldRoot, const ScenePose& pose, std::string& problem)
                 track.paramC = 1.5707963267948966;
             }
         }
-        return true;
+        return {};
     }
-    problem = "the scene has no turning tree group to hold still";
-    return false;
+    return Problem("the scene has no turning tree group to hold still");
 }
 
 }

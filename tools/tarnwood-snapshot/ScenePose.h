@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Problem.h"
 #include "scene/SceneNode.h"
 
 #include <optional>
@@ -21,8 +22,8 @@ struct ScenePose {
 // Changes the running turn and bob tracks of the tree group under
 // `worldRoot` (the world root of BuildTreeScene) so they hold the pose's
 // values from the next frame on; motions the pose leaves out, and the
-// leaves' own motions, run on. Returns false, with `problem` set, when the
-// world root has no turning child.
-bool HoldPose(SceneNode& worldRoot, const ScenePose& pose, std::string& problem);
+// leaves' own motions, run on. Fails when the world root has no turning
+// child.
+Problem HoldPose(SceneNode& worldRoot, const ScenePose& pose);
 
 }

@@ -9,8 +9,8 @@
 #include "app/runtime/ProcessObjects.h"
 #include "app/settings/Settings.h"
 #include "content/TreeScene.h"
+#include "platform/Problem.h"
 #include "platform/RegistryString.h"
-#include "platform/RegularFile.h"
 #include "platform/WholeFile.h"
 #include "resources/PngWriter.h"
 #include "resources/ResourceManager.h"
@@ -33,12 +33,16 @@ namespace {
 
 // The scene with the options' settings and pose. The start angle is drawn
 // from rand(), seeded anew so that every build of the same options matches.
-bool BuildScene(const SnapshotOptions& options, const Settings& settings, const Display& display, SceneRoots& roots,
-                std::string& problem)
+Problem BuildScene(const SnapshotOptions& options, const Settings& settings, const Display& display, SceneRoots& roots)
 {
     std::srand(options.seed);
     roots = BuildTreeScene(settings.Overlays(), display.Edges());
-    return HoldPose(*roots.worldRoot, options.pose, problem);
+    return HoldPose(*roots.worldRoot, options.pose);
+}
+
+void ReportProblem(const Problem& problem)
+{
+    std::fprintf(stderr, "tarnwood-snapshot: %s\n", problem.Text().c_str());
 }
 
 void DeleteScene(SceneRoots& roots)
@@ -77,7 +81,7 @@ std::vector<std::uint8_t> ReadFrame(int width, int height)
     return pixels;
 }
 
-bool WriteFrame(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels, std::string& problem)
+Problem WriteFrame(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels)
 {
     PixelRows rows;
     rows.bytes = pixels.data();
@@ -85,18 +89,21 @@ bool WriteFrame(const std::string& path, int width, int height, const std::vecto
     rows.height = height;
     rows.channels = 3;
     rows.bottomUp = true;
-    return WritePngFile(path, rows, problem);
+    return WritePngFile(path, rows);
 }
 
-bool WriteStill(const SnapshotOptions& options, const std::vector<std::uint8_t>& pixels, std::string& problem)
+Problem WriteStill(const SnapshotOptions& options, const std::vector<std::uint8_t>& pixels)
 {
-    if (!options.out.empty() && !WriteFrame(options.out, options.width, options.height, pixels, problem))
-        return false;
+    if (!options.out.empty()) {
+        if (Problem problem = WriteFrame(options.out, options.width, options.height, pixels))
+            return problem;
+    }
     if (options.preview.empty())
-        return true;
-    const std::optional<std::vector<std::uint8_t>> picture = MakePreviewPicture(pixels, options.width, options.height,
-                                                                                problem);
-    return picture && WriteWholeFile(options.preview, *picture, problem);
+        return {};
+    const Result<std::vector<std::uint8_t>> picture = MakePreviewPicture(pixels, options.width, options.height);
+    if (!picture)
+        return picture.Why();
+    return WriteWholeFile(options.preview, *picture);
 }
 
 int RunStill(const SnapshotOptions& options, const Settings& settings)
@@ -107,9 +114,8 @@ int RunStill(const SnapshotOptions& options, const Settings& settings)
     setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
     auto display = std::make_unique<Display>(options.width, options.height, 32);
     SceneRoots roots;
-    std::string problem;
-    if (!BuildScene(options, settings, *display, roots, problem)) {
-        std::fprintf(stderr, "tarnwood-snapshot: %s\n", problem.c_str());
+    if (const Problem problem = BuildScene(options, settings, *display, roots)) {
+        ReportProblem(problem);
         return 1;
     }
     const long frames = options.ms * 60 / 1000;
@@ -118,8 +124,8 @@ int RunStill(const SnapshotOptions& options, const Settings& settings)
     const std::vector<std::uint8_t> pixels = ReadFrame(options.width, options.height);
     DeleteScene(roots);
     display.reset();
-    if (!WriteStill(options, pixels, problem)) {
-        std::fprintf(stderr, "tarnwood-snapshot: %s\n", problem.c_str());
+    if (const Problem problem = WriteStill(options, pixels)) {
+        ReportProblem(problem);
         return 1;
     }
     return 0;
@@ -137,9 +143,8 @@ int RunWindow(const SnapshotOptions& options, const Settings& settings)
     auto display = std::make_unique<Display>(options.width, options.height, 32, windowed);
     SDL_WM_SetCaption("Tarnwood look development: R reloads, S saves, Escape ends", nullptr);
     SceneRoots roots;
-    std::string problem;
-    if (!BuildScene(options, settings, *display, roots, problem)) {
-        std::fprintf(stderr, "tarnwood-snapshot: %s\n", problem.c_str());
+    if (const Problem problem = BuildScene(options, settings, *display, roots)) {
+        ReportProblem(problem);
         return 1;
     }
     std::printf("tarnwood-snapshot: showing the archives of %s\n", ResourceManager::Instance().BasePath().c_str());
@@ -166,8 +171,8 @@ int RunWindow(const SnapshotOptions& options, const Settings& settings)
             break;
         if (reload) {
             DeleteScene(roots);
-            if (!BuildScene(options, settings, *display, roots, problem)) {
-                std::fprintf(stderr, "tarnwood-snapshot: %s\n", problem.c_str());
+            if (const Problem problem = BuildScene(options, settings, *display, roots)) {
+                ReportProblem(problem);
                 return 1;
             }
             std::printf("tarnwood-snapshot: reloaded the archives\n");
@@ -178,11 +183,11 @@ int RunWindow(const SnapshotOptions& options, const Settings& settings)
         if (save) {
             if (options.out.empty()) {
                 std::printf("tarnwood-snapshot: no --out file to save to\n");
-            } else if (WriteFrame(options.out, display->Width(), display->Height(),
-                                  ReadFrame(display->Width(), display->Height()), problem)) {
-                std::printf("tarnwood-snapshot: saved %s\n", options.out.c_str());
+            } else if (const Problem problem = WriteFrame(options.out, display->Width(), display->Height(),
+                                                          ReadFrame(display->Width(), display->Height()))) {
+                std::printf("tarnwood-snapshot: %s\n", problem.Text().c_str());
             } else {
-                std::printf("tarnwood-snapshot: %s\n", problem.c_str());
+                std::printf("tarnwood-snapshot: saved %s\n", options.out.c_str());
             }
             std::fflush(stdout);
         }
@@ -204,18 +209,18 @@ int RunSnapshot(const std::vector<std::string>& args)
         std::fputs(kSnapshotUsage, stdout);
         return 0;
     }
-    std::string problem;
-    const std::optional<SnapshotOptions> options = ParseSnapshotOptions(args, problem);
+    const Result<SnapshotOptions> options = ParseSnapshotOptions(args);
     if (!options) {
-        std::fprintf(stderr, "tarnwood-snapshot: %s\n%s", problem.c_str(), kSnapshotUsage);
+        std::fprintf(stderr, "tarnwood-snapshot: %s\n%s", options.Why().Text().c_str(), kSnapshotUsage);
         return 2;
     }
     Settings settings;
     if (!options->settingsPath.empty()) {
         const SettingsFileRead read = ReadSettingsFile(options->settingsPath);
         if (!read.exists || read.Unreadable()) {
-            std::fprintf(stderr, "tarnwood-snapshot: cannot open settings file %s: %s\n", options->settingsPath.c_str(),
-                         OpenErrorText(read.exists ? read.error : ENOENT).c_str());
+            // Here the file was asked for: nothing there is a problem too.
+            const Problem why = read.exists ? read.why : Problem::FromErrno(ENOENT);
+            ReportProblem(Problem("cannot open settings file " + options->settingsPath, why));
             return 1;
         }
         settings = read.settings;

@@ -68,42 +68,45 @@ std::string BadValue(const std::string& name, const std::string& value)
 // A decimal number in [low, high]; a refusal reads "bad NAME VALUE" and then `hint`.
 OptionWord DecimalOption(const char* name, double low, double high, const char* hint, std::optional<double>& field)
 {
-    return {{name}, OptionValue::Required, [=, &field](const std::string& value, std::string& problem) {
+    return {{name}, OptionValue::Required, [=, &field](const std::string& value) {
                 double number = 0.0;
-                if (!ParseDecimal(value, low, high, number)) {
-                    problem = BadValue(name, value) + hint;
-                    return false;
-                }
+                if (!ParseDecimal(value, low, high, number))
+                    return Problem(BadValue(name, value) + hint);
                 field = number;
-                return true;
+                return Problem();
             }};
 }
 
 }
 
-std::optional<SnapshotOptions> ParseSnapshotOptions(const std::vector<std::string>& args, std::string& problem)
+Result<SnapshotOptions> ParseSnapshotOptions(const std::vector<std::string>& args)
 {
     SnapshotOptions options;
     bool sizeGiven = false;
     const auto text = [](std::string& field) {
-        return [&field](const std::string& value, std::string&) {
+        return [&field](const std::string& value) {
             field = value;
-            return true;
+            return Problem();
         };
     };
-    const auto window = [&options](const std::string&, std::string&) { return options.window = true; };
-    const auto world = [&options](const std::string&, std::string&) { return options.worldOnly = true; };
-    const auto time = [&options](const std::string& value, std::string& refused) {
-        if (!ParseTime(value, options.time)) {
-            refused = "bad --time \"" + value + "\" (expected \"YYYY-MM-DD HH:MM:SS\")";
-            return false;
-        }
-        return options.haveTime = true;
+    const auto window = [&options](const std::string&) {
+        options.window = true;
+        return Problem();
     };
-    const auto size = [&options, &sizeGiven](const std::string& value, std::string& refused) {
-        if (!ReadSize(value, 8192, options.width, options.height, refused))
-            return false;
-        return sizeGiven = true;
+    const auto world = [&options](const std::string&) {
+        options.worldOnly = true;
+        return Problem();
+    };
+    const auto time = [&options](const std::string& value) {
+        if (!ParseTime(value, options.time))
+            return Problem("bad --time \"" + value + "\" (expected \"YYYY-MM-DD HH:MM:SS\")");
+        options.haveTime = true;
+        return Problem();
+    };
+    const auto size = [&options, &sizeGiven](const std::string& value) {
+        Problem refused = ReadSize(value, 8192, options.width, options.height);
+        sizeGiven = sizeGiven || !refused;
+        return refused;
     };
     const std::vector<OptionWord> table = {
         {{"--window"}, OptionValue::None, window},
@@ -126,12 +129,10 @@ std::optional<SnapshotOptions> ParseSnapshotOptions(const std::vector<std::strin
     rules.missingValue = [](const std::string& name) {
         return (name.rfind("--", 0) == 0 ? "missing value after " : "unknown option ") + name;
     };
-    if (!ReadOptions(args, table, rules, problem))
-        return std::nullopt;
-    if (options.out.empty() && options.preview.empty() && !options.window) {
-        problem = "nothing to do: give --out, --preview or --window";
-        return std::nullopt;
-    }
+    if (Problem refused = ReadOptions(args, table, rules))
+        return refused;
+    if (options.out.empty() && options.preview.empty() && !options.window)
+        return Problem("nothing to do: give --out, --preview or --window");
     if (!options.preview.empty() && !sizeGiven) {
         options.width = kPreviewPictureWidth * 4;
         options.height = kPreviewPictureHeight * 4;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Result.h"
 #include "tools/tarnwood-snapshot/ScenePose.h"
 
 #include <ctime>
@@ -33,9 +34,9 @@ struct SnapshotOptions {
 // The usage text, ending in a newline.
 extern const char* const kSnapshotUsage;
 
-// Parses the arguments after the program name (not --help). Nullopt, with
-// `problem` set to one line, for an unknown option, a missing or bad value,
-// or when nothing is asked for (no --out, --preview or --window).
-std::optional<SnapshotOptions> ParseSnapshotOptions(const std::vector<std::string>& args, std::string& problem);
+// Parses the arguments after the program name (not --help). Fails, with one
+// line, for an unknown option, a missing or bad value, or when nothing is
+// asked for (no --out, --preview or --window).
+Result<SnapshotOptions> ParseSnapshotOptions(const std::vector<std::string>& args);
 
 }

@@ -7,6 +7,7 @@
 #include "app/settings/Settings.h"
 #include "content/FallingLeaf.h"
 #include "platform/RegistryString.h"
+#include "platform/Result.h"
 #include "proctex/ProceduralTextureManager.h"
 #include "resources/ResourceManager.h"
 #include "scene/WallClock.h"
@@ -56,10 +57,11 @@ std::string BadValue(const std::string& name, const std::string& value)
     return "bad value for " + name + ": " + value;
 }
 
-bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& problem)
+Result<Options> ParseOptions(const std::vector<std::string>& args)
 {
-    const auto size = [&options](const std::string& value, std::string& refused) {
-        return ReadSize(value, 4096, options.width, options.height, refused);
+    Options options;
+    const auto size = [&options](const std::string& value) {
+        return ReadSize(value, 4096, options.width, options.height);
     };
     const std::vector<OptionWord> table = {
         // frameTick is 32-bit milliseconds: 49 days at most.
@@ -74,7 +76,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     rules.unknownTakesValue = true;
     rules.unknown = [](const std::string& name) { return "unknown option " + name; };
     rules.missingValue = [](const std::string& name) { return "missing value after " + name; };
-    return ReadOptions(args, table, rules, problem);
+    if (Problem refused = ReadOptions(args, table, rules))
+        return refused;
+    return options;
 }
 
 // The node whose track spawns the leaves; its children are the leaves.
@@ -333,12 +337,12 @@ int RunSoak(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         out << usageText;
         return 0;
     }
-    Options options;
-    std::string problem;
-    if (!ParseOptions(args, options, problem)) {
-        err << "tarnwood-soak: " << problem << '\n' << usageText;
+    const Result<Options> parsed = ParseOptions(args);
+    if (!parsed) {
+        err << "tarnwood-soak: " << parsed.Why().Text() << '\n' << usageText;
         return 2;
     }
+    const Options& options = *parsed;
     StartProcess(options);
     SoakScene scene = OpenScene(options);
     const auto began = SteadyClock::now();

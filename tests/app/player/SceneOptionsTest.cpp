@@ -13,12 +13,11 @@ std::vector<std::string> Words(std::initializer_list<const char*> words)
 
 TEST(SceneOptions, ReadsHostAndUserOptionsInAnyOrderAndLeavesOtherWordsAlone)
 {
-    SceneOptions options;
-    std::string problem;
-    ASSERT_TRUE(ParseSceneOptions(Words({"/x", "--delay", "30000", "-root", "--set", "showClock=off", "--fps", "-window-id",
-                                         "0x1c00007", "--no-multisample", "--set=calendarRus=on", "stray", "-q"}),
-                                  options, problem))
-        << problem;
+    const Result<SceneOptions> parsed = ParseSceneOptions(
+        Words({"/x", "--delay", "30000", "-root", "--set", "showClock=off", "--fps", "-window-id", "0x1c00007",
+               "--no-multisample", "--set=calendarRus=on", "stray", "-q"}));
+    ASSERT_TRUE(parsed) << parsed.Why().Text();
+    const SceneOptions& options = *parsed;
     EXPECT_EQ(options.delayMicroseconds, 30000);
     EXPECT_TRUE(options.root);
     ASSERT_TRUE(options.windowId.has_value());
@@ -27,17 +26,17 @@ TEST(SceneOptions, ReadsHostAndUserOptionsInAnyOrderAndLeavesOtherWordsAlone)
     EXPECT_EQ(options.assignments, Words({"showClock=off", "showFrameRate=on", "calendarRus=on"}));
     EXPECT_FALSE(options.help);
 
-    SceneOptions none;
-    ASSERT_TRUE(ParseSceneOptions({}, none, problem));
-    EXPECT_FALSE(none.delayMicroseconds.has_value());
-    EXPECT_EQ(none.smoothEdges, SmoothEdges::Automatic);
+    const Result<SceneOptions> none = ParseSceneOptions({});
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->delayMicroseconds.has_value());
+    EXPECT_EQ(none->smoothEdges, SmoothEdges::Automatic);
 
     for (const char* when : {"automatic", "always", "never"}) {
-        SceneOptions chosen;
-        ASSERT_TRUE(ParseSceneOptions(Words({"--no-multisample", "--smooth-edges", when}), chosen, problem)) << problem;
-        EXPECT_EQ(chosen.smoothEdges, ParseSmoothEdges(when)) << when;
+        const Result<SceneOptions> chosen = ParseSceneOptions(Words({"--no-multisample", "--smooth-edges", when}));
+        ASSERT_TRUE(chosen) << chosen.Why().Text();
+        EXPECT_EQ(chosen->smoothEdges, ParseSmoothEdges(when)) << when;
     }
-    EXPECT_FALSE(none.windowId.has_value());
+    EXPECT_FALSE(none->windowId.has_value());
 }
 
 TEST(SceneOptions, RefusesUnknownOptionsAndBadValuesWithOneLine)
@@ -65,9 +64,9 @@ TEST(SceneOptions, RefusesUnknownOptionsAndBadValuesWithOneLine)
         {Words({"--smooth-edges"}), "--smooth-edges needs a value"},
     };
     for (const Case& c : cases) {
-        SceneOptions options;
-        std::string problem;
-        EXPECT_FALSE(ParseSceneOptions(c.words, options, problem)) << c.words[0];
+        const Result<SceneOptions> refused = ParseSceneOptions(c.words);
+        EXPECT_FALSE(refused) << c.words[0];
+        const std::string& problem = refused.Why().Text();
         EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
         EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
     }
@@ -78,20 +77,18 @@ TEST(SceneOptions, AssignmentsOverrideTheFileSettingsInOrderAndRefusalsChangeNot
     Settings file;
     file.showClock = 1;
     file.displayMode = 3;
-    SceneOptions options;
-    std::string problem;
-    ASSERT_TRUE(ParseSceneOptions(
-        Words({"--fps", "--set", "showFrameRate=off", "--set", "showClock=0", "--set", "displayMode=800x600", "--fps"}),
-        options, problem));
-    const Settings run = ApplySceneOptions(file, options);
+    const Result<SceneOptions> options = ParseSceneOptions(
+        Words({"--fps", "--set", "showFrameRate=off", "--set", "showClock=0", "--set", "displayMode=800x600", "--fps"}));
+    ASSERT_TRUE(options) << options.Why().Text();
+    const Settings run = ApplySceneOptions(file, *options);
     EXPECT_EQ(run.showFrameRate, 1);
     EXPECT_EQ(run.showClock, 0);
     EXPECT_EQ(run.displayMode, 2);
     EXPECT_EQ(run.showCalendar, file.showCalendar);
 
     Settings kept = file;
-    EXPECT_FALSE(ApplySettingAssignment("showClock=sometimes", kept, problem, "config"));
-    EXPECT_EQ(problem, "'sometimes' is not a value for showClock; use on or off.");
+    EXPECT_EQ(ApplySettingAssignment("showClock=sometimes", kept, "config").Text(),
+              "'sometimes' is not a value for showClock; use on or off.");
     EXPECT_EQ(kept, file);
 }
 
@@ -99,7 +96,6 @@ TEST(SceneOptions, AssignmentsOverrideTheFileSettingsInOrderAndRefusalsChangeNot
 // program's own surface draws as fast as the buffer swap allows.
 TEST(SceneOptions, FrameDelayIsTheOptionElseTheHostedDefaultInAHostsWindowOnly)
 {
-    std::string problem;
     const struct {
         std::vector<std::string> words;
         bool hosted;
@@ -112,9 +108,9 @@ TEST(SceneOptions, FrameDelayIsTheOptionElseTheHostedDefaultInAHostsWindowOnly)
         {{"--delay=5000"}, false, 5000},
     };
     for (const auto& c : cases) {
-        SceneOptions options;
-        ASSERT_TRUE(ParseSceneOptions(c.words, options, problem)) << problem;
-        EXPECT_EQ(FrameDelay(options, c.hosted), c.delay) << c.words.size() << " words, hosted " << c.hosted;
+        const Result<SceneOptions> options = ParseSceneOptions(c.words);
+        ASSERT_TRUE(options) << options.Why().Text();
+        EXPECT_EQ(FrameDelay(*options, c.hosted), c.delay) << c.words.size() << " words, hosted " << c.hosted;
     }
 }
 
@@ -146,22 +142,19 @@ TEST(SceneOptions, HostWindowComesFromTheOptionThenTheEnvironmentThenTheRoot)
         {"no option, nothing set: full screen", &plain, nullptr, 0UL},
     };
     for (const Case& c : cases) {
-        unsigned long window = 99;
-        std::string problem;
-        EXPECT_TRUE(ChooseHostWindow(*c.options, c.environment, FakeRoot, window, problem)) << c.what;
-        EXPECT_EQ(window, c.window) << c.what;
+        const Result<HostWindowChoice> choice = ChooseHostWindow(*c.options, c.environment, FakeRoot);
+        ASSERT_TRUE(choice) << c.what;
+        EXPECT_EQ(choice->window, c.window) << c.what;
+        EXPECT_FALSE(choice->ignored) << c.what;
     }
-    unsigned long window = 0;
-    std::string problem;
-    EXPECT_FALSE(ChooseHostWindow(root, "screen0", FakeRoot, window, problem));
-    EXPECT_EQ(problem, "XSCREENSAVER_WINDOW holds 'screen0', which is not a window id.");
+    EXPECT_EQ(ChooseHostWindow(root, "screen0", FakeRoot).Why().Text(),
+              "XSCREENSAVER_WINDOW holds 'screen0', which is not a window id.");
     // Without a host's option, a leftover value inherited from some parent
     // only earns a warning: the scene runs full screen.
-    window = 99;
-    problem.clear();
-    EXPECT_TRUE(ChooseHostWindow(plain, "screen0", FakeRoot, window, problem));
-    EXPECT_EQ(window, 0UL);
-    EXPECT_EQ(problem, "XSCREENSAVER_WINDOW holds 'screen0', which is not a window id; ignored.");
+    const Result<HostWindowChoice> leftover = ChooseHostWindow(plain, "screen0", FakeRoot);
+    ASSERT_TRUE(leftover);
+    EXPECT_EQ(leftover->window, 0UL);
+    EXPECT_EQ(leftover->ignored.Text(), "XSCREENSAVER_WINDOW holds 'screen0', which is not a window id; ignored.");
 }
 
 }

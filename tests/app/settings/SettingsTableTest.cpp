@@ -67,10 +67,8 @@ TEST(SettingsTable, EverySettingKeepsItsBytesAndSurvivesTheFileAndTheCommandLine
             Settings target;
             for (const SettingField& other : kSettingFields)
                 other.Set(target, other.kind == SettingKind::Flag ? (other.Get(target) != 0 ? 0 : 1) : 5);
-            for (const std::string& assignment : SettingAssignments(changed)) {
-                std::string problem;
-                ASSERT_TRUE(ApplySettingAssignment(assignment, target, problem, "config")) << assignment << ": " << problem;
-            }
+            for (const std::string& assignment : SettingAssignments(changed))
+                ASSERT_EQ(ApplySettingAssignment(assignment, target, "config").Text(), "") << assignment;
             for (const SettingField& other : kSettingFields)
                 EXPECT_EQ(other.Get(target), Meaning(other, other.Get(changed))) << other.name;
         }

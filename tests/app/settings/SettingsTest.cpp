@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <sys/stat.h>
 #include <vector>
 
@@ -229,9 +228,11 @@ TEST(SettingsFile, UsersOwnFileWinsAndAMissingOneFallsBackToTheMachineWideFile)
     EXPECT_EQ(UserSettingsFilePath(), userFile);
     EXPECT_EQ(MachineSettingsFilePath(), machineFile);
 
-    std::ostringstream messages;
+    std::size_t passedOver = 0;
     const auto inEffect = [&] {
-        return LoadSettingsInEffect(UserSettingsFilePath(), MachineSettingsFilePath(), messages);
+        const SettingsInEffect loaded = LoadSettingsInEffect(UserSettingsFilePath(), MachineSettingsFilePath());
+        passedOver += loaded.passedOver.size();
+        return loaded.settings;
     };
     EXPECT_EQ(EffectiveSettingsFile(userFile, machineFile), machineFile) << "neither file exists yet";
     EXPECT_EQ(inEffect(), Settings());
@@ -253,7 +254,15 @@ TEST(SettingsFile, UsersOwnFileWinsAndAMissingOneFallsBackToTheMachineWideFile)
 
     std::filesystem::remove(userFile);
     EXPECT_EQ(EffectiveSettingsFile(userFile, machineFile), machineFile);
-    EXPECT_EQ(messages.str(), "") << "files that are there and readable, or missing, are not reported";
+    EXPECT_EQ(passedOver, 0u) << "files that are there and readable, or missing, are not reported";
+}
+
+std::vector<std::string> Texts(const std::vector<Problem>& problems)
+{
+    std::vector<std::string> texts;
+    for (const Problem& problem : problems)
+        texts.push_back(problem.Text());
+    return texts;
 }
 
 // A file in the way that cannot be read is named in one line and passed over
@@ -286,20 +295,20 @@ TEST(SettingsFile, FileThatCannotBeReadIsNamedAndPassedOverForTheNext)
         test::WriteFileBytes(machine, machineBytes);
         // The user's file is there, if unreadable: changes go nowhere else.
         EXPECT_EQ(EffectiveSettingsFile(user, machine), user);
-        std::ostringstream messages;
-        EXPECT_EQ(LoadSettingsInEffect(user, machine, messages).displayMode, 3);
-        EXPECT_EQ(messages.str(),
-                  "Tarnwood: cannot read the settings file " + user + ": " + reason + "; the settings in " + machine
-                      + " apply\n");
+        const SettingsInEffect machineApplies = LoadSettingsInEffect(user, machine);
+        EXPECT_EQ(machineApplies.settings.displayMode, 3);
+        EXPECT_EQ(Texts(machineApplies.passedOver),
+                  std::vector<std::string>{"cannot read the settings file " + user + ": " + reason
+                                           + "; the settings in " + machine + " apply"});
 
         std::filesystem::remove(machine);
         obstacle.make(machine);
-        std::ostringstream both;
-        EXPECT_EQ(LoadSettingsInEffect(user, machine, both), Settings());
-        EXPECT_EQ(both.str(),
-                  "Tarnwood: cannot read the settings file " + user + ": " + reason
-                      + "; the defaults apply\nTarnwood: cannot read the settings file " + machine + ": " + reason
-                      + "; the defaults apply\n");
+        const SettingsInEffect defaultsApply = LoadSettingsInEffect(user, machine);
+        EXPECT_EQ(defaultsApply.settings, Settings());
+        EXPECT_EQ(Texts(defaultsApply.passedOver),
+                  (std::vector<std::string>{
+                      "cannot read the settings file " + user + ": " + reason + "; the defaults apply",
+                      "cannot read the settings file " + machine + ": " + reason + "; the defaults apply"}));
         EXPECT_TRUE(ReadSettingsFile(user).Unreadable());
         EXPECT_TRUE(ReadSettingsFile(user).exists);
     }

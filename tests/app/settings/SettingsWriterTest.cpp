@@ -39,9 +39,9 @@ private:
     rlimit saved{};
 };
 
-// A failed write names the step that failed, in the words that complete
-// "could not ...", with the system's reason, and keeps the old file whole
-// with nothing left beside it.
+// A failed write names the file and the step that failed, with the system's
+// reason and its errno, and keeps the old file whole with nothing left
+// beside it.
 TEST(SettingsWriter, AFailedWriteNamesItsStepAndKeepsTheOldFile)
 {
     enum class Trouble { NoMoreFiles, DiskTakesNoMore, FolderInTheWay };
@@ -67,8 +67,7 @@ TEST(SettingsWriter, AFailedWriteNamesItsStepAndKeepsTheOldFile)
         else
             WriteFileBytes(path, "old settings");
 
-        WriteFailure failure;
-        bool written = false;
+        Problem failure;
         {
             std::optional<NoMoreFiles> noMoreFiles;
             std::optional<FileSizeLimit> limit;
@@ -76,11 +75,11 @@ TEST(SettingsWriter, AFailedWriteNamesItsStepAndKeepsTheOldFile)
                 noMoreFiles.emplace();
             if (c.trouble == Trouble::DiskTakesNoMore)
                 limit.emplace(0);
-            written = WriteSettingsFile(path, Settings(), failure);
+            failure = WriteSettingsFile(path, Settings());
         }
-        EXPECT_FALSE(written);
-        EXPECT_EQ(failure.step, step);
-        EXPECT_EQ(failure.error, c.error) << std::strerror(failure.error);
+        EXPECT_EQ(failure.Text(),
+                  "cannot write the settings file " + path + ": could not " + step + ": " + std::strerror(c.error));
+        EXPECT_EQ(failure.Error(), c.error);
         EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"velquist_Tarnwood_cfg"})
             << "a temporary file was left behind";
         if (c.trouble != Trouble::FolderInTheWay)

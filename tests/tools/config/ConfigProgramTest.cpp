@@ -452,8 +452,8 @@ TEST(ConfigProgram, FailedReplaceLeavesNoTemporaryFile)
     const SettingsLocations locations{folder.File("velquist_Tarnwood_cfg"), folder.File("machine")};
     std::filesystem::create_directories(std::filesystem::path(locations.user) / "in-the-way");
 
-    WriteFailure failure;
-    EXPECT_FALSE(WriteSettingsFile(locations.user, Settings(), failure));
+    const Problem failure = WriteSettingsFile(locations.user, Settings());
+    EXPECT_TRUE(failure);
     const std::string text = DescribeWriteFailure(locations.user, SettingsScope::User, failure, "config");
     EXPECT_NE(text.find("could not put the new file in place of"), std::string::npos) << text;
     EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"velquist_Tarnwood_cfg"});

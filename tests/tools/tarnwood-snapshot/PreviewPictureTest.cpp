@@ -26,9 +26,8 @@ TEST(PreviewPicture, AveragesBlocksOfTheFrameAndKeepsItsTopAtTheTop)
             }
         }
     }
-    std::string problem;
-    const std::optional<std::vector<std::uint8_t>> bmp = MakePreviewPicture(frame, width, height, problem);
-    ASSERT_TRUE(bmp.has_value()) << problem;
+    const Result<std::vector<std::uint8_t>> bmp = MakePreviewPicture(frame, width, height);
+    ASSERT_TRUE(bmp) << bmp.Why().Text();
 
     test::TempDir dir;
     const std::string path = dir.File("preview.ppk");
@@ -41,7 +40,7 @@ TEST(PreviewPicture, AveragesBlocksOfTheFrameAndKeepsItsTopAtTheTop)
     EXPECT_EQ(pane[static_cast<std::size_t>(kPreviewPictureHeight / 2) * kPreviewPictureWidth + 75], 0xFF0000u);
     EXPECT_EQ(pane.back(), 0xFF0000u);
 
-    EXPECT_FALSE(MakePreviewPicture(frame, width, height + 1, problem).has_value());
+    EXPECT_FALSE(MakePreviewPicture(frame, width, height + 1));
 }
 
 // The install folder's preview picture must be the render of the archives

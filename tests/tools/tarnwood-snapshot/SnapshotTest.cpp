@@ -62,25 +62,24 @@ TEST(SnapshotOptions, RefusesWithOneLineNamingTheWord)
         {{"--out", "a.png", "--bob", "11"}, "bad --bob 11 (from -10 to 10)"},
     };
     for (const auto& c : cases) {
-        std::string problem;
-        EXPECT_FALSE(ParseSnapshotOptions(c.args, problem)) << ::testing::PrintToString(c.args);
-        EXPECT_EQ(problem, c.problem);
+        const Result<SnapshotOptions> refused = ParseSnapshotOptions(c.args);
+        EXPECT_FALSE(refused) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(refused.Why().Text(), c.problem);
     }
 }
 
 TEST(SnapshotOptions, ThePreviewRendersAtFourTimesItsSizeUnlessASizeIsGiven)
 {
-    std::string problem;
-    const auto preview = ParseSnapshotOptions({"--preview", "p.bmp", "--window", "--world"}, problem);
-    ASSERT_TRUE(preview) << problem;
+    const auto preview = ParseSnapshotOptions({"--preview", "p.bmp", "--window", "--world"});
+    ASSERT_TRUE(preview) << preview.Why().Text();
     EXPECT_EQ(preview->width, kPreviewPictureWidth * 4);
     EXPECT_EQ(preview->height, kPreviewPictureHeight * 4);
     EXPECT_TRUE(preview->window);
     EXPECT_TRUE(preview->worldOnly);
     // The last of a repeated option holds.
     const auto sized = ParseSnapshotOptions(
-        {"--size", "200x100", "--preview", "p.bmp", "--size", "304x224", "--out", "a.png", "--out", "b.png"}, problem);
-    ASSERT_TRUE(sized) << problem;
+        {"--size", "200x100", "--preview", "p.bmp", "--size", "304x224", "--out", "a.png", "--out", "b.png"});
+    ASSERT_TRUE(sized) << sized.Why().Text();
     EXPECT_EQ(sized->width, 304);
     EXPECT_EQ(sized->height, 224);
     EXPECT_EQ(sized->out, "b.png");

@@ -97,9 +97,8 @@ void PreviewPane::Restart()
     gdk_display_sync(gtk_widget_get_display(area));
     player.Stop();
     const std::string playerPath = InstallDirectory().Join(ProgramFileName("Tarnwood.exe"));
-    std::string problem;
-    if (!player.Start(PreviewCommand(playerPath, xid, settings), problem)) {
-        warn("The preview could not be started: " + playerPath + ": " + problem + ".");
+    if (const Problem problem = player.Start(PreviewCommand(playerPath, xid, settings))) {
+        warn("The preview could not be started: " + playerPath + ": " + problem.Text() + ".");
         gtk_widget_queue_draw(area);
         return;
     }

@@ -53,7 +53,7 @@ PreviewPlayer::~PreviewPlayer()
     Stop();
 }
 
-bool PreviewPlayer::Start(const std::vector<std::string>& argv, std::string& problem)
+Problem PreviewPlayer::Start(const std::vector<std::string>& argv)
 {
     Stop();
     std::vector<std::string> words = argv;
@@ -63,31 +63,27 @@ bool PreviewPlayer::Start(const std::vector<std::string>& argv, std::string& pro
     pointers.push_back(nullptr);
 
     int errorPipe[2];
-    if (pipe2(errorPipe, O_CLOEXEC) != 0) {
-        problem = std::strerror(errno);
-        return false;
-    }
+    if (pipe2(errorPipe, O_CLOEXEC) != 0)
+        return Problem::FromErrno(errno);
     const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0) {
-        problem = std::strerror(errno);
+        const Problem problem = Problem::FromErrno(errno);
         close(errorPipe[0]);
         close(errorPipe[1]);
-        return false;
+        return problem;
     }
     if (child == 0) {
         close(errorPipe[0]);
         ExecPlayer(errorPipe[1], parent, pointers.data());
     }
     close(errorPipe[1]);
-    const int childError = ReadExecError(errorPipe[0]);
-    if (childError != 0) {
+    if (Problem problem = ReadExecError(errorPipe[0])) {
         while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
-        problem = std::strerror(childError);
-        return false;
+        return problem;
     }
     pid = child;
-    return true;
+    return {};
 }
 
 void PreviewPlayer::Stop(int timeoutMs)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Problem.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -19,9 +21,9 @@ public:
 
     // Stops any running player, then starts the program `argv[0]` with
     // `argv`, inheriting the environment and standard streams but no other
-    // descriptor. Returns false with the system's reason in `problem` when
-    // the program could not be started.
-    bool Start(const std::vector<std::string>& argv, std::string& problem);
+    // descriptor. Fails, with the system's reason alone, when the program
+    // could not be started.
+    Problem Start(const std::vector<std::string>& argv);
 
     // Asks the player to end (SIGTERM), waits up to `timeoutMs` for it, then
     // kills it (SIGKILL); always reaps it. Does nothing when none runs.

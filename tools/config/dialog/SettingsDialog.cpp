@@ -121,7 +121,7 @@ private:
     void ShowError(const std::string& text, GtkMessageType type);
     // Shows why settings cannot be changed, and writes it to `err` too, for
     // the session's log, where the dialog may be long gone.
-    void ShowWriteFailure(SettingsScope scope, const WriteFailure& failure);
+    void ShowWriteFailure(SettingsScope scope, const Problem& problem);
     void HideError();
     void ChoiceChanged();
     bool Save();
@@ -160,14 +160,15 @@ Dialog::Dialog(const SettingsLocations& locations, bool forAllUsers, std::ostrea
 {
     const bool machine = forAllUsers && MachineSettingsWritable(locations);
     const SettingsScope scope = machine ? SettingsScope::Machine : SettingsScope::User;
-    WriteFailure unread;
-    const bool read = StartingSettings(locations, scope, settings, unread);
+    const Result<Settings> starting = StartingSettings(locations, scope);
+    if (starting)
+        settings = *starting;
     Build(machine);
     ShowChoices();
     ShowTarget();
     // Saving would be refused too; say so before any choice is made.
-    if (!read)
-        ShowWriteFailure(scope, unread);
+    if (!starting)
+        ShowWriteFailure(scope, starting.Why());
     for (int number : {SIGTERM, SIGINT, SIGHUP})
         signalSources.push_back(g_unix_signal_add(number, OnEndSignal, this));
 }
@@ -414,9 +415,9 @@ void Dialog::ShowError(const std::string& text, GtkMessageType type)
     gtk_widget_show(infoBar);
 }
 
-void Dialog::ShowWriteFailure(SettingsScope scope, const WriteFailure& failure)
+void Dialog::ShowWriteFailure(SettingsScope scope, const Problem& problem)
 {
-    const std::string text = DescribeWriteFailure(TargetFile(locations, scope), scope, failure, kDialogProgram);
+    const std::string text = DescribeWriteFailure(TargetFile(locations, scope), scope, problem, kDialogProgram);
     // The lines begin as a continuation of "config: "; shown alone they are
     // a sentence of their own.
     std::string sentence = text;
@@ -488,12 +489,11 @@ bool Dialog::Save()
 {
     const SettingsScope scope = Scope();
     const Settings chosen = settings;
-    Settings written;
-    WriteFailure failure;
     const auto choose = [&chosen](Settings& s) { s = chosen; };
-    if (ChangeSettings(locations, scope, choose, written, failure))
+    const Result<Settings> written = ChangeSettings(locations, scope, choose);
+    if (written)
         return true;
-    ShowWriteFailure(scope, failure);
+    ShowWriteFailure(scope, written.Why());
     return false;
 }
 
