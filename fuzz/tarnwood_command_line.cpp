@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         && line.mode != RunMode::Configuration)
         std::abort();
 
-    const Result<SceneOptions> parsed = ParseSceneOptions(words);
+    const Result<SceneOptions> parsed = ParseSceneOptions(words, "config");
     if (!parsed)
         return 0;
     const SceneOptions& options = *parsed;

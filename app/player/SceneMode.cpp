@@ -29,7 +29,7 @@ void ReportProblem(const Problem& problem)
 
 int RunSceneMode(const std::vector<std::string>& words, const std::string& name)
 {
-    const Result<SceneOptions> parsed = ParseSceneOptions(words);
+    const Result<SceneOptions> parsed = ParseSceneOptions(words, SettingsProgramName(name));
     if (!parsed) {
         ReportProblem(parsed.Why());
         return 2;

@@ -23,10 +23,6 @@ std::optional<unsigned long> ParseWindowId(const std::string& text)
 
 namespace {
 
-// The settings program beside the player in the install directory. A refused
-// --set names it: how the player itself was invoked is not known there.
-constexpr const char* kConfigBesideThePlayer = "config";
-
 std::string NotADelay(const std::string&, const std::string& value)
 {
     return "'" + value + "' is not a delay; give microseconds from 0 to 10000000.";
@@ -34,7 +30,12 @@ std::string NotADelay(const std::string&, const std::string& value)
 
 }
 
-Result<SceneOptions> ParseSceneOptions(const std::vector<std::string>& words)
+std::string SettingsProgramName(const std::string& playerName)
+{
+    return playerName == "Tarnwood" ? "config" : "tarnwood-config";
+}
+
+Result<SceneOptions> ParseSceneOptions(const std::vector<std::string>& words, const std::string& settingsProgram)
 {
     SceneOptions options;
     const auto windowId = [&options](const std::string& text) {
@@ -51,9 +52,9 @@ Result<SceneOptions> ParseSceneOptions(const std::vector<std::string>& words)
         options.assignments.push_back("showFrameRate=on");
         return Problem();
     };
-    const auto set = [&options](const std::string& assignment) {
+    const auto set = [&options, &settingsProgram](const std::string& assignment) {
         Settings check;
-        if (Problem refused = ApplySettingAssignment(assignment, check, kConfigBesideThePlayer))
+        if (Problem refused = ApplySettingAssignment(assignment, check, settingsProgram))
             return refused;
         options.assignments.push_back(assignment);
         return Problem();
@@ -103,7 +104,7 @@ Result<SceneOptions> ParseSceneOptions(const std::vector<std::string>& words)
 Settings ApplySceneOptions(Settings fileSettings, const SceneOptions& options)
 {
     for (const std::string& assignment : options.assignments)
-        ApplySettingAssignment(assignment, fileSettings, kConfigBesideThePlayer);
+        ApplySettingAssignment(assignment, fileSettings, "config");
     return fileSettings;
 }
 
@@ -144,7 +145,7 @@ long FrameDelay(const SceneOptions& options, bool hosted)
 
 void PrintSceneUsage(std::ostream& out, const std::string& name)
 {
-    const std::string config = name == "Tarnwood" ? kConfigBesideThePlayer : "tarnwood-config";
+    const std::string config = SettingsProgramName(name);
     out << "Usage: " << name
         << " [OPTION...]\n"
            "Shows the tree scene full screen until Escape, or in a screensaver host's window.\n"

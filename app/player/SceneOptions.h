@@ -35,8 +35,13 @@ struct SceneOptions {
 // meaning. Options that take a value accept it as the next word or after
 // '=' ("--delay=30000"). Fails, with one line without a program prefix, on
 // an unknown "--" option, a missing or bad value, or a refused --set
-// assignment.
-Result<SceneOptions> ParseSceneOptions(const std::vector<std::string>& words);
+// assignment, which points to `settingsProgram --help`.
+Result<SceneOptions> ParseSceneOptions(const std::vector<std::string>& words, const std::string& settingsProgram);
+
+// The settings program that goes with the player invoked as `playerName`:
+// `config` beside the install directory's Tarnwood, `tarnwood-config`
+// beside the links under every other name (the installed `tarnwood`).
+std::string SettingsProgramName(const std::string& playerName);
 
 // A window id as hosts write it: decimal or 0x hexadecimal, non-zero, and
 // within the 32 bits an X resource id has.

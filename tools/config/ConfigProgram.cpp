@@ -185,7 +185,7 @@ ConfigRun::ConfigRun(const std::vector<std::string>& arguments, const SettingsLo
 int ConfigRun::Run()
 {
     if (command.empty() && dialog != nullptr) {
-        const int code = dialog(locations, scope == SettingsScope::Machine, err);
+        const int code = dialog(locations, scope == SettingsScope::Machine, err, name);
         if (code != kNoDialog)
             return code;
     }
@@ -235,7 +235,7 @@ int ConfigRun::Dialog()
             << name << " --set instead.\n";
         return 1;
     }
-    const int code = dialog(locations, scope == SettingsScope::Machine, err);
+    const int code = dialog(locations, scope == SettingsScope::Machine, err, name);
     if (code == kNoDialog) {
         err << name
             << ": cannot open the settings dialog: there is no X display (is DISPLAY set?); "

@@ -16,7 +16,8 @@ inline constexpr int kNoDialog = -1;
 // ticked when `forAllUsers` is set; returns the exit code once it is closed,
 // or kNoDialog when there is no display to show it on. Complaints that cannot
 // be shown in the dialog go to `err`.
-using SettingsDialog = int (*)(const SettingsLocations& locations, bool forAllUsers, std::ostream& err);
+using SettingsDialog = int (*)(const SettingsLocations& locations, bool forAllUsers, std::ostream& err,
+                               const std::string& name);
 
 // The configuration program: shows and changes the settings files of
 // `locations`. `arguments` are the command-line words after the program name:

@@ -15,7 +15,8 @@ TEST(SceneOptions, ReadsHostAndUserOptionsInAnyOrderAndLeavesOtherWordsAlone)
 {
     const Result<SceneOptions> parsed = ParseSceneOptions(
         Words({"/x", "--delay", "30000", "-root", "--set", "showClock=off", "--fps", "-window-id", "0x1c00007",
-               "--no-multisample", "--set=calendarRus=on", "stray", "-q"}));
+               "--no-multisample", "--set=calendarRus=on", "stray", "-q"}),
+        "config");
     ASSERT_TRUE(parsed) << parsed.Why().Text();
     const SceneOptions& options = *parsed;
     EXPECT_EQ(options.delayMicroseconds, 30000);
@@ -26,13 +27,14 @@ TEST(SceneOptions, ReadsHostAndUserOptionsInAnyOrderAndLeavesOtherWordsAlone)
     EXPECT_EQ(options.assignments, Words({"showClock=off", "showFrameRate=on", "calendarRus=on"}));
     EXPECT_FALSE(options.help);
 
-    const Result<SceneOptions> none = ParseSceneOptions({});
+    const Result<SceneOptions> none = ParseSceneOptions({}, "config");
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->delayMicroseconds.has_value());
     EXPECT_EQ(none->smoothEdges, SmoothEdges::Automatic);
 
     for (const char* when : {"automatic", "always", "never"}) {
-        const Result<SceneOptions> chosen = ParseSceneOptions(Words({"--no-multisample", "--smooth-edges", when}));
+        const Result<SceneOptions> chosen = ParseSceneOptions(Words({"--no-multisample", "--smooth-edges", when}),
+                                                              "config");
         ASSERT_TRUE(chosen) << chosen.Why().Text();
         EXPECT_EQ(chosen->smoothEdges, ParseSmoothEdges(when)) << when;
     }
@@ -64,11 +66,29 @@ TEST(SceneOptions, RefusesUnknownOptionsAndBadValuesWithOneLine)
         {Words({"--smooth-edges"}), "--smooth-edges needs a value"},
     };
     for (const Case& c : cases) {
-        const Result<SceneOptions> refused = ParseSceneOptions(c.words);
+        const Result<SceneOptions> refused = ParseSceneOptions(c.words, "config");
         EXPECT_FALSE(refused) << c.words[0];
         const std::string& problem = refused.Why().Text();
         EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
         EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+    }
+}
+
+// A refused --set points to the settings program that goes with the player
+// as it was invoked: config beside the install directory's Tarnwood,
+// tarnwood-config beside the installed links.
+TEST(SceneOptions, RefusedAssignmentNamesTheSettingsProgramOfTheInvokedPlayer)
+{
+    const struct {
+        const char* player;
+        const char* advice;
+    } cases[] = {{"Tarnwood", "(names are case-sensitive; see config --help)."},
+                 {"tarnwood", "(names are case-sensitive; see tarnwood-config --help)."}};
+    for (const auto& c : cases) {
+        const Result<SceneOptions> refused = ParseSceneOptions(Words({"--set", "ShowClock=on"}),
+                                                               SettingsProgramName(c.player));
+        ASSERT_FALSE(refused) << c.player;
+        EXPECT_NE(refused.Why().Text().find(c.advice), std::string::npos) << refused.Why().Text();
     }
 }
 
@@ -78,7 +98,8 @@ TEST(SceneOptions, AssignmentsOverrideTheFileSettingsInOrderAndRefusalsChangeNot
     file.showClock = 1;
     file.displayMode = 3;
     const Result<SceneOptions> options = ParseSceneOptions(
-        Words({"--fps", "--set", "showFrameRate=off", "--set", "showClock=0", "--set", "displayMode=800x600", "--fps"}));
+        Words({"--fps", "--set", "showFrameRate=off", "--set", "showClock=0", "--set", "displayMode=800x600", "--fps"}),
+        "config");
     ASSERT_TRUE(options) << options.Why().Text();
     const Settings run = ApplySceneOptions(file, *options);
     EXPECT_EQ(run.showFrameRate, 1);
@@ -108,7 +129,7 @@ TEST(SceneOptions, FrameDelayIsTheOptionElseTheHostedDefaultInAHostsWindowOnly)
         {{"--delay=5000"}, false, 5000},
     };
     for (const auto& c : cases) {
-        const Result<SceneOptions> options = ParseSceneOptions(c.words);
+        const Result<SceneOptions> options = ParseSceneOptions(c.words, "config");
         ASSERT_TRUE(options) << options.Why().Text();
         EXPECT_EQ(FrameDelay(*options, c.hosted), c.delay) << c.words.size() << " words, hosted " << c.hosted;
     }

@@ -472,8 +472,10 @@ TEST(ConfigProgram, DialogFallsBackToTheListingOnlyWhenNotAskedForExplicitly)
 {
     TempDir folder;
     const SettingsLocations locations{folder.File("user"), folder.File("machine")};
-    const SettingsDialog noDisplay = [](const SettingsLocations&, bool, std::ostream&) { return kNoDialog; };
-    const SettingsDialog shown = [](const SettingsLocations&, bool forAllUsers, std::ostream&) {
+    const SettingsDialog noDisplay = [](const SettingsLocations&, bool, std::ostream&, const std::string&) {
+        return kNoDialog;
+    };
+    const SettingsDialog shown = [](const SettingsLocations&, bool forAllUsers, std::ostream&, const std::string&) {
         return forAllUsers ? 7 : 5;
     };
     struct Case {

@@ -17,9 +17,6 @@ namespace tarnwood {
 
 namespace {
 
-// The name the dialog goes by: in its lines on standard error, in advice
-// to run it, and as the X program name.
-constexpr const char* kDialogProgram = "config";
 constexpr int kPreviewFrameMicroseconds = 33000;
 
 // One radio button of a choice that stands for several settings: its label,
@@ -85,7 +82,9 @@ std::string ResolutionText(int index)
 
 class Dialog {
 public:
-    Dialog(const SettingsLocations& locations, bool forAllUsers, std::ostream& err);
+    // `name`: the program as invoked, in the dialog's lines on standard error
+    // and in advice to run it.
+    Dialog(const SettingsLocations& locations, bool forAllUsers, std::ostream& err, const std::string& name);
     ~Dialog();
     Dialog(const Dialog&) = delete;
     Dialog& operator=(const Dialog&) = delete;
@@ -134,6 +133,7 @@ private:
 
     SettingsLocations locations;
     std::ostream& err;
+    const std::string name;
     Settings settings;
     PreviewPane preview{settings, [this](const std::string& text) { ShowError(text, GTK_MESSAGE_WARNING); }};
     bool loading = false;
@@ -156,7 +156,8 @@ private:
     GtkWidget* targetLabel = nullptr;
 };
 
-Dialog::Dialog(const SettingsLocations& locations, bool forAllUsers, std::ostream& err) : locations(locations), err(err)
+Dialog::Dialog(const SettingsLocations& locations, bool forAllUsers, std::ostream& err, const std::string& name)
+    : locations(locations), err(err), name(name)
 {
     const bool machine = forAllUsers && MachineSettingsWritable(locations);
     const SettingsScope scope = machine ? SettingsScope::Machine : SettingsScope::User;
@@ -417,13 +418,13 @@ void Dialog::ShowError(const std::string& text, GtkMessageType type)
 
 void Dialog::ShowWriteFailure(SettingsScope scope, const Problem& problem)
 {
-    const std::string text = DescribeWriteFailure(TargetFile(locations, scope), scope, problem, kDialogProgram);
-    // The lines begin as a continuation of "config: "; shown alone they are
+    const std::string text = DescribeWriteFailure(TargetFile(locations, scope), scope, problem, name);
+    // The lines begin as a continuation of "NAME: "; shown alone they are
     // a sentence of their own.
     std::string sentence = text;
     sentence[0] = static_cast<char>(g_ascii_toupper(sentence[0]));
     ShowError(sentence, GTK_MESSAGE_ERROR);
-    err << kDialogProgram << ": " << text << std::flush;
+    err << name << ": " << text << std::flush;
 }
 
 void Dialog::HideError()
@@ -522,7 +523,7 @@ std::vector<std::string> PreviewCommand(const std::string& playerPath, unsigned 
     return command;
 }
 
-int RunSettingsDialog(const SettingsLocations& locations, bool forAllUsers, std::ostream& err)
+int RunSettingsDialog(const SettingsLocations& locations, bool forAllUsers, std::ostream& err, const std::string& name)
 {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0')
@@ -530,13 +531,13 @@ int RunSettingsDialog(const SettingsLocations& locations, bool forAllUsers, std:
     // The preview needs X window ids, so the dialog is an X client even
     // under a Wayland session (through Xwayland).
     gdk_set_allowed_backends("x11");
-    g_set_prgname(kDialogProgram);
+    g_set_prgname(name.c_str());
     g_set_application_name("Tarnwood Settings");
     if (!gtk_init_check(nullptr, nullptr)) {
-        err << kDialogProgram << ": cannot open the X display " << display << " for the settings dialog.\n";
+        err << name << ": cannot open the X display " << display << " for the settings dialog.\n";
         return kNoDialog;
     }
-    Dialog dialog(locations, forAllUsers, err);
+    Dialog dialog(locations, forAllUsers, err, name);
     dialog.Run();
     return 0;
 }

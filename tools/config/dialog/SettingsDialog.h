@@ -16,7 +16,9 @@ namespace tarnwood {
 // Errors are shown inside the dialog. Returns 0 once it is closed, or
 // kNoDialog (see ConfigProgram.h) when no X display can be opened. Ends its
 // preview player before returning; the player also dies with this process.
-int RunSettingsDialog(const SettingsLocations& locations, bool forAllUsers, std::ostream& err);
+// `name` is the program as invoked: its lines on `err` begin with it, advice
+// to run the program names it, and it is the dialog's X program name.
+int RunSettingsDialog(const SettingsLocations& locations, bool forAllUsers, std::ostream& err, const std::string& name);
 
 // The player's command line for a preview of `settings` in X window
 // `windowId`: every setting as a --set option, and a frame pace that keeps
