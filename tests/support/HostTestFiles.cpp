@@ -26,8 +26,11 @@ bool WaitForFile(const std::string& path, int timeoutMs)
 
 int ParentOf(int pid)
 {
+    // Read through the stream, not its buffer: a process that ends during the
+    // read fails the read with ESRCH, which the buffer's iterators throw.
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    std::getline(in, text);
     // The command name in parentheses may hold blanks; the fields after it do not.
     const std::string::size_type close = text.rfind(')');
     if (close == std::string::npos)
