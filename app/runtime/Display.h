@@ -39,9 +39,10 @@ struct DisplayOptions {
 };
 
 // The SDL video subsystem, the OpenGL surface (full screen, or a host's
-// window) and the fixed-function GL state every drawing step assumes. One
-// exists in the scene mode, from after the settings are read until after the
-// scene is deleted.
+// window) and the fixed-function GL state every drawing step assumes. A
+// program that shows the scene (the player's scene mode, the snapshot, the
+// soak) holds one, at most one at a time, from before the scene is built
+// until after it is deleted.
 class Display {
 public:
     // Initialises SDL video and opens a full-screen OpenGL mode of width x
