@@ -6,6 +6,12 @@
 //     delayed model has joined); prints CPU and wall milliseconds per frame,
 //     min and median over the rounds, their ratios, and the heap allocations
 //     per steady frame of each.
+//   bench_scene parts [--rounds R] [--frames K] [--no-multisample]
+//     What each part of the steady scene costs: R rounds in which the whole
+//     frame and the frame with one part set aside are measured in turn (K
+//     frames each, the parts' order reversed every other round); prints
+//     each part's CPU and wall milliseconds per frame (whole minus without
+//     it), min and median over the rounds, and its share of the whole.
 //   bench_scene startup bare|scene [--no-multisample]
 //     One measurement per process (a GL context is made once): milliseconds
 //     from the video mode being set to the first buffer swap returning, for
@@ -18,6 +24,7 @@
 #include "app/settings/Settings.h"
 #include "content/TreeScene.h"
 #include "proctex/ProceduralTextureManager.h"
+#include "resources/Mesh.h"
 #include "resources/ResourceManager.h"
 #include "resources/TransparentList.h"
 #include "scene/WallClock.h"
@@ -36,6 +43,7 @@
 #include <ctime>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -234,7 +242,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.mode == "startup")
         return !options.variant.empty();
-    return options.mode == "frames";
+    return options.mode == "frames" || options.mode == "parts";
 }
 
 // The display as the scene mode opens it, with or without multisampling.
@@ -304,14 +312,11 @@ Stats Summarise(std::vector<double> values)
     return {values.front(), values[values.size() / 2]};
 }
 
-int RunFrames(const Options& options)
+// Reaches the steady scene cheaply: everything past the first frame is
+// clipped away until the delayed model has joined. Returns the tick of the
+// last frame drawn.
+std::uint32_t ReachSteadyScene(SceneRoots& roots, Display& display)
 {
-    Prepare();
-    auto display = OpenDisplay(options.multisample, {}, options.hostWindow);
-    SceneRoots roots = BuildTreeScene(Settings{}.Overlays(), display->Edges());
-
-    // Reach the steady scene cheaply: everything past the first frame is
-    // clipped away until the delayed model has joined.
     std::uint32_t tick = 0;
     RenderFrame(roots, tick);
     glEnable(GL_SCISSOR_TEST);
@@ -324,9 +329,169 @@ int RunFrames(const Options& options)
     for (int i = 0; i < 30; ++i) {
         tick += 16;
         RenderFrame(roots, tick);
-        display->SwapBuffers();
-        BareFrame(*display);
+        display.SwapBuffers();
+        BareFrame(display);
     }
+    return tick;
+}
+
+// A part of the scene, told by its meshes' textures: the archive's name
+// (or a procedural description's first letters) and the texture names.
+struct ScenePart {
+    const char* name;
+    const char* archive;
+    std::vector<std::string> textures;  // prefixes; none means every mesh of the archive
+
+    bool Holds(const Mesh& mesh) const
+    {
+        const std::string& texture = mesh.TextureName();
+        if (!mesh.IsProcedural() && mesh.ReleaseKey() != archive)
+            return false;
+        if (textures.empty())
+            return !mesh.IsProcedural();
+        for (const std::string& prefix : textures) {
+            if (texture.compare(0, prefix.size(), prefix) == 0)
+                return true;
+        }
+        return false;
+    }
+};
+
+const std::vector<ScenePart>& SceneParts()
+{
+    static const std::vector<ScenePart> parts = {
+        {"sky dome", "main.pak", {"sky.png"}},
+        {"ground", "main.pak", {"ground.png"}},
+        {"crown's leaf cards", "main.pak", {"leaves_"}},
+        {"bark", "main.pak", {"bark.png"}},
+        {"table, candles, flames", "main.pak", {"wood.png", "wax.png", "brass.png", "halo.png", "f#"}},
+        {"falling leaves", "main.pak", {"leaf.png"}},
+        {"ornament", "main.pak", {"glow.png", "n#"}},
+        {"calendar", "calendar.pak", {}},
+        {"clock", "clock.pak", {}},
+    };
+    return parts;
+}
+
+// The meshes of one part, taken out of their nodes for one frame. The
+// traversal skips an empty slot, and a node that is not dead when a frame
+// starts is not deleted during it, so every slot is still there to be
+// given back.
+class SetAside {
+public:
+    SetAside(SceneRoots& roots, const ScenePart* part)
+    {
+        if (part == nullptr)
+            return;
+        Take(*roots.worldRoot, *part);
+        Take(*roots.overlayRoot, *part);
+    }
+    ~SetAside()
+    {
+        for (auto& [slot, mesh] : taken)
+            *slot = std::move(mesh);
+    }
+    SetAside(const SetAside&) = delete;
+    SetAside& operator=(const SetAside&) = delete;
+
+private:
+    void Take(SceneNode& node, const ScenePart& part)
+    {
+        if (node.dead || node.dying)
+            return;
+        for (std::unique_ptr<Mesh>& mesh : node.meshes) {
+            if (mesh && part.Holds(*mesh))
+                taken.emplace_back(&mesh, std::move(mesh));
+        }
+        for (const auto& child : node.children)
+            Take(*child, part);
+    }
+
+    std::vector<std::pair<std::unique_ptr<Mesh>*, std::unique_ptr<Mesh>>> taken;
+};
+
+// Each part's cost as the whole frame's time less the time without it,
+// both measured in the same round.
+int RunParts(const Options& options)
+{
+    Prepare();
+    auto display = OpenDisplay(options.multisample, {}, options.hostWindow);
+    SceneRoots roots = BuildTreeScene(Settings{}.Overlays(), display->Edges());
+    std::uint32_t tick = ReachSteadyScene(roots, *display);
+
+    const std::vector<ScenePart>& parts = SceneParts();
+    // Per round: the whole frame's CPU and wall ms, then each part's.
+    std::vector<double> wholeCpu, wholeWall, bareCpu, bareWall;
+    std::vector<std::vector<double>> partCpu(parts.size()), partWall(parts.size());
+    const auto measure = [&](const ScenePart* part, double& cpuMs, double& wallMs) {
+        const double cpu = CpuSeconds();
+        const double wall = WallSeconds();
+        for (int i = 0; i < options.frames; ++i) {
+            DrainEvents();
+            tick += 16;
+            SetAside aside(roots, part);
+            RenderFrame(roots, tick);
+            display->SwapBuffers();
+        }
+        cpuMs = (CpuSeconds() - cpu) * 1000.0 / options.frames;
+        wallMs = (WallSeconds() - wall) * 1000.0 / options.frames;
+    };
+    for (int round = 0; round < options.rounds; ++round) {
+        double firstCpu = 0, firstWall = 0;
+        measure(nullptr, firstCpu, firstWall);
+        std::vector<double> withoutCpu(parts.size()), withoutWall(parts.size());
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            const std::size_t p = round % 2 ? parts.size() - 1 - k : k;
+            measure(&parts[p], withoutCpu[p], withoutWall[p]);
+        }
+        double lastCpu = 0, lastWall = 0;
+        measure(nullptr, lastCpu, lastWall);
+        const double bareStartCpu = CpuSeconds();
+        const double bareStartWall = WallSeconds();
+        for (int i = 0; i < options.frames; ++i)
+            BareFrame(*display);
+        bareCpu.push_back((CpuSeconds() - bareStartCpu) * 1000.0 / options.frames);
+        bareWall.push_back((WallSeconds() - bareStartWall) * 1000.0 / options.frames);
+        // The whole frame measured before and after the parts, so that a
+        // drift of the machine's speed over the round falls on both sides.
+        const double cpu = (firstCpu + lastCpu) / 2.0;
+        const double wall = (firstWall + lastWall) / 2.0;
+        wholeCpu.push_back(cpu);
+        wholeWall.push_back(wall);
+        for (std::size_t p = 0; p < parts.size(); ++p) {
+            partCpu[p].push_back(cpu - withoutCpu[p]);
+            partWall[p].push_back(wall - withoutWall[p]);
+        }
+    }
+
+    const Stats wc = Summarise(wholeCpu), ww = Summarise(wholeWall);
+    const Stats bc = Summarise(bareCpu), bw = Summarise(bareWall);
+    const char* label = options.multisample ? "multisampled" : "no multisampling";
+    std::printf("parts of the frame %dx%d %s, %d rounds x %d frames (min / median)\n", display->Width(),
+                display->Height(), label, options.rounds, options.frames);
+    std::printf("  %-24s CPU ms %6.2f / %6.2f   wall ms %6.2f / %6.2f\n", "whole frame", wc.min, wc.median, ww.min,
+                ww.median);
+    std::printf("  %-24s CPU ms %6.2f / %6.2f   wall ms %6.2f / %6.2f   share of CPU %4.0f%%\n", "clear and swap alone",
+                bc.min, bc.median, bw.min, bw.median, 100.0 * bc.median / wc.median);
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const Stats pc = Summarise(partCpu[p]), pw = Summarise(partWall[p]);
+        std::printf("  %-24s CPU ms %6.2f / %6.2f   wall ms %6.2f / %6.2f   share of CPU %4.0f%%\n", parts[p].name,
+                    pc.min, pc.median, pw.min, pw.median, 100.0 * pc.median / wc.median);
+    }
+
+    roots.worldRoot.reset();
+    roots.overlayRoot.reset();
+    display.reset();
+    return 0;
+}
+
+int RunFrames(const Options& options)
+{
+    Prepare();
+    auto display = OpenDisplay(options.multisample, {}, options.hostWindow);
+    SceneRoots roots = BuildTreeScene(Settings{}.Overlays(), display->Edges());
+
+    std::uint32_t tick = ReachSteadyScene(roots, *display);
 
     std::vector<double> bareCpu, sceneCpu, bareWall, sceneWall;
     long bareAllocations = 0, steadyAllocations = 0, nodeAllocations = 0;
@@ -473,8 +638,13 @@ int main(int argc, char** argv)
     if (!tarnwood::ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: bench_scene frames [--rounds R] [--frames K] [--no-multisample] [--window-id ID]\n"
+                     "       bench_scene parts [--rounds R] [--frames K] [--no-multisample]\n"
                      "       bench_scene startup bare|scene [--no-multisample]\n");
         return 2;
     }
-    return options.mode == "frames" ? tarnwood::RunFrames(options) : tarnwood::RunStartup(options);
+    if (options.mode == "frames")
+        return tarnwood::RunFrames(options);
+    if (options.mode == "parts")
+        return tarnwood::RunParts(options);
+    return tarnwood::RunStartup(options);
 }

@@ -62,7 +62,7 @@ bool Mesh::Parse(const std::uint8_t*& cursor, const std::uint8_t* end, const std
     if (recordBytes > available)
         return false;
 
-    const std::string textureName(reinterpret_cast<const char*>(name), static_cast<const std::uint8_t*>(nul) - name);
+    textureName.assign(reinterpret_cast<const char*>(name), static_cast<const std::uint8_t*>(nul) - name);
     material = cursor + kModelMaterialOffset + nameLength;
     triangleCount = triangles;
     positions = cursor + kModelRecordFixedBytes + nameLength;

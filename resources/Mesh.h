@@ -49,6 +49,9 @@ public:
     const std::uint8_t* Normals() const { return normals; }
     const std::uint8_t* TexCoords() const { return texCoords; }
     GLuint Texture() const { return texture; }
+    // The texture's name as the record gives it: an image entry of the
+    // archive, or a procedural texture's description.
+    const std::string& TextureName() const { return textureName; }
     const std::string& ReleaseKey() const { return releaseKey; }
     bool IsProcedural() const { return procedural; }
     // State captured by the last Draw of a transparent mesh.
@@ -75,6 +78,7 @@ private:
     const std::uint8_t* normals = nullptr;
     const std::uint8_t* texCoords = nullptr;
     std::string releaseKey;
+    std::string textureName;
     GLuint texture = 0;
     bool procedural = false;
     std::array<GLdouble, 16> capturedMatrix{};

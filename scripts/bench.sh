@@ -4,6 +4,7 @@
 #   plasma and fire generators beside the plain loops (ns per texel or cell),
 #   frame cost and heap allocations of the scene beside the bare clear + swap
 #   loop, with and without multisampling,
+#   what each part of the scene costs of the frame (sky, leaf cards, ...),
 #   start-up (video mode set to first swap returned) beside the bare loop.
 # Usage: scripts/bench.sh [ROUNDS]   (default 5). Needs no display of its own:
 # without DISPLAY it runs on a private Xvfb screen of 1024x768.
@@ -46,6 +47,8 @@ printf '  fire ns/cell     ours %s   plain loop %s   plain/ours %s\n' \
 echo "== Frames at the screen's size, scene beside the bare loop"
 "$bench/bench_scene" frames --rounds "$rounds" --frames 10
 "$bench/bench_scene" frames --rounds "$rounds" --frames 10 --no-multisample
+echo "== Parts of the frame: the whole frame less the frame without each part"
+"$bench/bench_scene" parts --rounds "$rounds" --frames 10 --no-multisample
 
 # One start-up varies by tens of milliseconds on a shared machine, so three
 # pairs are run for each round, each pair in the other order from the last.

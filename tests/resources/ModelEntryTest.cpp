@@ -108,6 +108,7 @@ TEST_F(ModelEntry, WriterOutputParsesBackInPlaceAtTheDocumentedOffsets)
     EXPECT_EQ(read.shininess, material.shininess);
     EXPECT_EQ(record.Texture(), 0u) << "the archive has no entry \"abcde\"";
     EXPECT_EQ(record.ReleaseKey(), archiveName);
+    EXPECT_EQ(record.TextureName(), "abcde");
     EXPECT_FALSE(record.IsProcedural());
 
     const std::uint8_t* const second = cursor;
@@ -122,6 +123,7 @@ TEST_F(ModelEntry, WriterOutputParsesBackInPlaceAtTheDocumentedOffsets)
     EXPECT_EQ(cursor, end);
     EXPECT_TRUE(described.IsProcedural());
     EXPECT_EQ(described.ReleaseKey(), plasma);
+    EXPECT_EQ(described.TextureName(), plasma);
 
     EXPECT_EQ(References(), 2) << "one per archive-textured mesh, none for the description";
     EXPECT_FALSE(described.Parse(cursor, end, archiveName)) << "a mesh is parsed once";
