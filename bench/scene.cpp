@@ -209,6 +209,22 @@ double WallSeconds()
     return Seconds(CLOCK_MONOTONIC);
 }
 
+// Milliseconds of the process's CPU (all its threads) and of the wall clock.
+struct FrameTime {
+    double cpuMs = 0;
+    double wallMs = 0;
+};
+
+// The time per call of `frames` calls of `frame`.
+template <typename Frame> FrameTime TimeFrames(int frames, Frame&& frame)
+{
+    const double cpu = CpuSeconds();
+    const double wall = WallSeconds();
+    for (int i = 0; i < frames; ++i)
+        frame();
+    return {(CpuSeconds() - cpu) * 1000.0 / frames, (WallSeconds() - wall) * 1000.0 / frames};
+}
+
 struct Options {
     std::string mode;
     std::string variant;
@@ -423,44 +439,35 @@ int RunParts(const Options& options)
     // Per round: the whole frame's CPU and wall ms, then each part's.
     std::vector<double> wholeCpu, wholeWall, bareCpu, bareWall;
     std::vector<std::vector<double>> partCpu(parts.size()), partWall(parts.size());
-    const auto measure = [&](const ScenePart* part, double& cpuMs, double& wallMs) {
-        const double cpu = CpuSeconds();
-        const double wall = WallSeconds();
-        for (int i = 0; i < options.frames; ++i) {
+    const auto measure = [&](const ScenePart* part) {
+        return TimeFrames(options.frames, [&] {
             DrainEvents();
             tick += 16;
             SetAside aside(roots, part);
             RenderFrame(roots, tick);
             display->SwapBuffers();
-        }
-        cpuMs = (CpuSeconds() - cpu) * 1000.0 / options.frames;
-        wallMs = (WallSeconds() - wall) * 1000.0 / options.frames;
+        });
     };
     for (int round = 0; round < options.rounds; ++round) {
-        double firstCpu = 0, firstWall = 0;
-        measure(nullptr, firstCpu, firstWall);
-        std::vector<double> withoutCpu(parts.size()), withoutWall(parts.size());
+        const FrameTime first = measure(nullptr);
+        std::vector<FrameTime> without(parts.size());
         for (std::size_t k = 0; k < parts.size(); ++k) {
             const std::size_t p = round % 2 ? parts.size() - 1 - k : k;
-            measure(&parts[p], withoutCpu[p], withoutWall[p]);
+            without[p] = measure(&parts[p]);
         }
-        double lastCpu = 0, lastWall = 0;
-        measure(nullptr, lastCpu, lastWall);
-        const double bareStartCpu = CpuSeconds();
-        const double bareStartWall = WallSeconds();
-        for (int i = 0; i < options.frames; ++i)
-            BareFrame(*display);
-        bareCpu.push_back((CpuSeconds() - bareStartCpu) * 1000.0 / options.frames);
-        bareWall.push_back((WallSeconds() - bareStartWall) * 1000.0 / options.frames);
+        const FrameTime last = measure(nullptr);
+        const FrameTime bare = TimeFrames(options.frames, [&] { BareFrame(*display); });
+        bareCpu.push_back(bare.cpuMs);
+        bareWall.push_back(bare.wallMs);
         // The whole frame measured before and after the parts, so that a
         // drift of the machine's speed over the round falls on both sides.
-        const double cpu = (firstCpu + lastCpu) / 2.0;
-        const double wall = (firstWall + lastWall) / 2.0;
+        const double cpu = (first.cpuMs + last.cpuMs) / 2.0;
+        const double wall = (first.wallMs + last.wallMs) / 2.0;
         wholeCpu.push_back(cpu);
         wholeWall.push_back(wall);
         for (std::size_t p = 0; p < parts.size(); ++p) {
-            partCpu[p].push_back(cpu - withoutCpu[p]);
-            partWall[p].push_back(wall - withoutWall[p]);
+            partCpu[p].push_back(cpu - without[p].cpuMs);
+            partWall[p].push_back(wall - without[p].wallMs);
         }
     }
 
@@ -479,8 +486,7 @@ int RunParts(const Options& options)
                     pc.min, pc.median, pw.min, pw.median, 100.0 * pc.median / wc.median);
     }
 
-    roots.worldRoot.reset();
-    roots.overlayRoot.reset();
+    DeleteScene(roots);
     display.reset();
     return 0;
 }
@@ -497,20 +503,16 @@ int RunFrames(const Options& options)
     long bareAllocations = 0, steadyAllocations = 0, nodeAllocations = 0;
     int bareFrames = 0, steadyFrames = 0, nodeFrames = 0;
     for (int round = 0; round < options.rounds; ++round) {
-        double cpu = CpuSeconds();
-        double wall = WallSeconds();
-        for (int i = 0; i < options.frames; ++i) {
+        const FrameTime bare = TimeFrames(options.frames, [&] {
             const long before = allocations.load();
             BareFrame(*display);
             bareAllocations += allocations.load() - before;
             ++bareFrames;
-        }
-        bareCpu.push_back((CpuSeconds() - cpu) * 1000.0 / options.frames);
-        bareWall.push_back((WallSeconds() - wall) * 1000.0 / options.frames);
+        });
+        bareCpu.push_back(bare.cpuMs);
+        bareWall.push_back(bare.wallMs);
 
-        cpu = CpuSeconds();
-        wall = WallSeconds();
-        for (int i = 0; i < options.frames; ++i) {
+        const FrameTime scene = TimeFrames(options.frames, [&] {
             const int nodesBefore = NodeCount(roots);
             const long before = allocations.load();
             DrainEvents();
@@ -525,9 +527,9 @@ int RunFrames(const Options& options)
                 steadyAllocations += made;
                 ++steadyFrames;
             }
-        }
-        sceneCpu.push_back((CpuSeconds() - cpu) * 1000.0 / options.frames);
-        sceneWall.push_back((WallSeconds() - wall) * 1000.0 / options.frames);
+        });
+        sceneCpu.push_back(scene.cpuMs);
+        sceneWall.push_back(scene.wallMs);
     }
 
     // Who makes the steady frames' allocations, in frames of their own so that
@@ -592,8 +594,7 @@ int RunFrames(const Options& options)
                     attributedNodeFrames);
     }
 
-    roots.worldRoot.reset();
-    roots.overlayRoot.reset();
+    DeleteScene(roots);
     display.reset();
     return 0;
 }
@@ -623,8 +624,7 @@ int RunStartup(const Options& options)
         std::printf(" (scene build %.2f ms, first frame %.2f ms)", (built - start) * 1000.0,
                     (elapsed - (built - start)) * 1000.0);
     std::printf("\n");
-    roots.worldRoot.reset();
-    roots.overlayRoot.reset();
+    DeleteScene(roots);
     display.reset();
     return 0;
 }

@@ -231,4 +231,10 @@ void MoveOverlays(SceneRoots& roots, const OverlaySettings& settings, const Scre
                         [&](SceneNode& node, const ScreenEdges& edges) { PlaceClock(node, settings, edges); });
 }
 
+void DeleteScene(SceneRoots& roots)
+{
+    roots.worldRoot.reset();
+    roots.overlayRoot.reset();
+}
+
 }

@@ -26,6 +26,11 @@ struct SceneRoots {
 // for the tree group's start angle.
 SceneRoots BuildTreeScene(const OverlaySettings& settings, const ScreenEdges& edges);
 
+// Deletes the world, then the overlay, as they are drawn; their nodes give
+// back the archives and textures they hold, so the GL context they were
+// built in must still be current. Leaves both roots null.
+void DeleteScene(SceneRoots& roots);
+
 // The archives that BuildTreeScene and the scene's first frame open with
 // `settings`, for reading them ahead while the display opens. Needs nothing.
 std::vector<std::string> SceneArchives(const OverlaySettings& settings);

@@ -76,8 +76,7 @@ int RunSceneMode(const std::vector<std::string>& words, const std::string& name)
     SceneRoots roots = BuildTreeScene(settings->Overlays(), display->Edges());
     RunMainLoop(roots, *settings, *display, FrameDelay(options, hostWindow != 0));
     settings.reset();
-    roots.worldRoot.reset();
-    roots.overlayRoot.reset();
+    DeleteScene(roots);
     display.reset();
     return 0;
 }

@@ -25,7 +25,7 @@ void UpdateFrame(SceneRoots& roots, std::uint32_t tick);
 void EndScene(SceneRoots& roots);
 
 // Whether the kill protocol has emptied both roots after EndScene, so that
-// they can be deleted.
+// they can be deleted (DeleteScene).
 bool SceneEnded(const SceneRoots& roots);
 
 }

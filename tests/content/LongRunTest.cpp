@@ -74,8 +74,7 @@ TEST_F(SceneFixture, ThirtyMinutesKeepLeavesReferencesAndNodesSteady)
     for (int frame = 0; frame < 20 && !(World().dead && Overlay().dead); ++frame)
         Frame(tick += 16);
     ASSERT_TRUE(World().dead && Overlay().dead);
-    roots.worldRoot.reset();
-    roots.overlayRoot.reset();
+    DeleteScene(roots);
     EXPECT_EQ(resources.ArchiveCount(), 0u) << "every archive reference was given back";
     EXPECT_EQ(ProceduralTextureManager::Instance().TextureCount(), 0u);
 }

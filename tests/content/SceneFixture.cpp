@@ -29,8 +29,7 @@ void SceneFixture::SetUp()
 
 void SceneFixture::TearDown()
 {
-    roots.worldRoot.reset();
-    roots.overlayRoot.reset();
+    DeleteScene(roots);
     display.reset();
     WallClock::Instance().Release();
 }

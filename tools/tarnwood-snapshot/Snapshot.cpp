@@ -45,12 +45,6 @@ void ReportProblem(const Problem& problem)
     std::fprintf(stderr, "tarnwood-snapshot: %s\n", problem.Text().c_str());
 }
 
-void DeleteScene(SceneRoots& roots)
-{
-    roots.worldRoot.reset();
-    roots.overlayRoot.reset();
-}
-
 // The frame as the screen shows it. Read straight from a multisampled
 // window, the back buffer gives one sample of each pixel, unsmoothed, so its
 // samples are first averaged into a single-sampled framebuffer.

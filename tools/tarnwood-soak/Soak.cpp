@@ -272,8 +272,7 @@ Ending EndAndDrain(SceneRoots& roots, std::uint32_t tick, long stepMs)
         ++ending.frames;
     }
     ending.ended = SceneEnded(roots);
-    roots.worldRoot.reset();
-    roots.overlayRoot.reset();
+    DeleteScene(roots);
     ending.after = MeasureScene(roots);
     return ending;
 }
