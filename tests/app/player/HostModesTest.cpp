@@ -1,5 +1,6 @@
 #include "support/ChildProcess.h"
 #include "support/HostTestFiles.h"
+#include "support/OtherUserCopy.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 
@@ -232,6 +233,11 @@ TEST(ScreensaverModeWithPlayer, UnreadableInstallFileIsNamedOnce)
                           {"link to itself", Kind::LinkLoop},
                           {"mode 000", Kind::Unreadable}};
     const bool root = geteuid() == 0;
+    // Run from a copy that `nobody` can reach wherever the build tree lies
+    // (a clone under /root is closed to other users).
+    const test::OtherUserCopy installed({"Tarnwood"});
+    if (root)
+        ASSERT_EQ(installed.ProblemForNobody("Tarnwood"), "");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir config;
@@ -258,16 +264,20 @@ TEST(ScreensaverModeWithPlayer, UnreadableInstallFileIsNamedOnce)
             std::filesystem::permissions(ini, std::filesystem::perms::none);
             break;
         }
-        std::vector<std::string> argv = {kTarnwood, "/s"};
+        std::vector<std::string> argv = {installed.File("Tarnwood"), "/s"};
         // Root reads any file: the unreadable one is unreadable to another user.
-        if (c.kind == Kind::Unreadable && root)
-            argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+        if (c.kind == Kind::Unreadable && root) {
+            const std::vector<std::string> asNobody = test::AsNobody();
+            argv.insert(argv.begin(), asNobody.begin(), asNobody.end());
+        }
         // Without a display the player ends at once, after its own line.
-        ChildProcess saver(argv,
+        std::vector<std::pair<std::string, std::string>> environment = installed.SanitizerOptions();
+        environment.insert(environment.end(),
                            {{"DISPLAY", "\x01unset"},
                             {"WAYLAND_DISPLAY", "\x01unset"},
                             {"SDL_VIDEODRIVER", "\x01unset"},
                             {"XDG_CONFIG_DIRS", config.Path().string()}});
+        ChildProcess saver(argv, environment);
         EXPECT_EQ(saver.Wait(30000), 1) << saver.Stderr();
         const std::string err = saver.Stderr();
         const std::string line = "cannot read " + ini + ": ";
