@@ -3,6 +3,7 @@
 #include "app/player/RunModeSignals.h"
 #include "app/runtime/FrameStep.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
@@ -15,6 +16,9 @@ using Clock = std::chrono::steady_clock;
 
 // More events than any person or host sends in one frame.
 constexpr int kEventsPerFrame = 256;
+
+// The longest nap of a pause between two looks at the events.
+constexpr auto kEventNap = std::chrono::milliseconds(20);
 
 // Sleeps until `deadline` (none: without limit), a stop signal, or an event
 // on the host window's connection (`hostDescriptor`, -1 for none).
@@ -75,14 +79,21 @@ void RunMainLoop(SceneRoots& roots, const Settings& settings, Display& display, 
             if (host == nullptr && IsEndingEvent(event, settings, SDL_GetTicks()))
                 end();
         }
-        if (StopSignalReceived() && !quit)
-            end();
+        // A stop is answered at once: the frames of an ending are for a
+        // person who pressed Escape, not for a host waiting to go on. The
+        // teardown deletes what lives.
+        if (StopSignalReceived())
+            return;
         if (!quit && host != nullptr && !host->Visible()) {
             WaitForWork(host->Descriptor(), nullptr);
             continue;
         }
         if (!quit && delayMicroseconds > 0 && Clock::now() < nextFrame) {
-            WaitForWork(host != nullptr ? host->Descriptor() : -1, &nextFrame);
+            // SDL's own connection is not ours to wait on, so on the
+            // program's own surface the pause is cut into short naps with
+            // the events drained between them: Escape ends a long pause.
+            const Clock::time_point wake = host != nullptr ? nextFrame : std::min(nextFrame, Clock::now() + kEventNap);
+            WaitForWork(host != nullptr ? host->Descriptor() : -1, &wake);
             continue;
         }
         RenderFrame(roots, SDL_GetTicks());

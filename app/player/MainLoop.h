@@ -18,12 +18,15 @@ bool IsEndingEvent(const SDL_Event& event, const Settings& settings, std::uint32
 // until an ending event has been seen and both roots are dead. An ending
 // event kills both roots (EndScene); the frames after it let the kill
 // protocol empty the trees. Needs the Display's GL context.
-// A stop signal (SIGTERM, SIGINT, SIGHUP, see RunModeSignals.h) ends the
-// scene like Escape. In a host's window no key or mouse event ends it; the
+// A stop signal (SIGTERM, SIGINT, SIGHUP, see RunModeSignals.h) returns at
+// once, with the roots still alive, without the ending's frames. In a
+// host's window no key or mouse event ends the scene; the
 // scene follows the window's size, draws nothing and sleeps while the window
 // cannot be seen, and returns at once, with the roots still alive, when the
 // window is destroyed. A positive `delayMicroseconds` is a pause after each
-// frame's swap; it ends early on a stop signal or the host window's events.
+// frame's swap; it ends early on a stop signal or the host window's events,
+// and on the program's own surface Escape (or, when chosen, mouse motion)
+// ends it within a few tens of milliseconds.
 void RunMainLoop(SceneRoots& roots, const Settings& settings, Display& display, long delayMicroseconds = 0);
 
 }

@@ -5,11 +5,20 @@
 #include <csignal>
 #include <fcntl.h>
 #include <initializer_list>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace tarnwood {
 
 namespace {
+
+// How long the orderly stop may take once a stop signal has arrived. Hosts
+// wait for their program to end before they unlock the screen or start the
+// next one, and a stop must win whatever the process is waiting on: a bus
+// that never answers while SDL starts, a frame that takes seconds on a
+// software renderer, a driver's event pump. The process writes nothing, so
+// ending it where it stands loses nothing.
+constexpr long kOrderlyStopMicroseconds = 800'000;
 
 volatile std::sig_atomic_t stopSignal = 0;
 volatile std::sig_atomic_t forwardTo = 0;
@@ -24,9 +33,21 @@ void SetStopSignalsBlocked(bool blocked)
     sigprocmask(blocked ? SIG_BLOCK : SIG_UNBLOCK, &stops, nullptr);
 }
 
+// The orderly stop overran: the process ends as a clean stop ends it.
+[[noreturn]] void OnStopOverrun(int)
+{
+    _exit(0);
+}
+
 void OnStopSignal(int signal)
 {
     const int savedErrno = errno;
+    if (stopSignal == 0) {
+        itimerval deadline = {};
+        deadline.it_value.tv_sec = kOrderlyStopMicroseconds / 1'000'000;
+        deadline.it_value.tv_usec = kOrderlyStopMicroseconds % 1'000'000;
+        setitimer(ITIMER_REAL, &deadline, nullptr);
+    }
     stopSignal = signal;
     const pid_t child = static_cast<pid_t>(forwardTo);
     if (child > 0)
@@ -51,6 +72,14 @@ void CatchStopSignals()
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signal, &action, nullptr);
+    struct sigaction overrun = {};
+    overrun.sa_handler = OnStopOverrun;
+    sigemptyset(&overrun.sa_mask);
+    sigaction(SIGALRM, &overrun, nullptr);
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    sigprocmask(SIG_UNBLOCK, &alarm, nullptr);
     SetStopSignalsBlocked(false);
 }
 

@@ -1,6 +1,7 @@
 #include "app/runtime/Display.h"
 
 #include "app/runtime/DisplayLossGuard.h"
+#include "app/runtime/ScreenCover.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 #ifndef GL_MULTISAMPLE
 #define GL_MULTISAMPLE 0x809D
@@ -98,22 +98,19 @@ bool HoldToX11(const DisplayLossGuard& reachable)
     return true;
 }
 
-// SDL connects to the D-Bus session bus whenever it starts, for screen-saver
-// inhibition and input methods, neither of which the scene uses. Where no
-// session bus is named and none listens at $XDG_RUNTIME_DIR/bus (a plain X
-// session, a kiosk, a test harness), libdbus would start one through
+// SDL connects to the D-Bus session and system buses whenever it starts,
+// for screen-saver inhibition, input methods and thread priorities, none of
+// which the scene uses. libdbus waits for a bus's answer without a time
+// limit, so a bus that takes the connection and never answers (a frozen
+// daemon, a stale proxy at the bus's address) would hold the scene back for
+// good; and where no session bus is named, libdbus would start one through
 // dbus-launch, which stays on the X display with its daemon after we have
-// gone. An address of no known kind makes the connection fail at once.
-void KeepDBusFromStartingABus()
+// gone. An address of no known kind makes each connection fail at once. The
+// programs that show the scene start no others, so only they are affected.
+void KeepSdlOffTheBuses()
 {
-    if (IsSet("DBUS_SESSION_BUS_ADDRESS"))
-        return;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat info = {};
-    if (runtime != nullptr && *runtime != '\0' && stat((std::string(runtime) + "/bus").c_str(), &info) == 0
-        && S_ISSOCK(info.st_mode))
-        return;
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", "disabled:", 1);
 }
 
 }
@@ -126,7 +123,7 @@ Display::Display(int w, int h, int d, const DisplayOptions& options)
     // driver that shows nothing. Refused first, the one line is ours.
     if (!driverChosen && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
         Fail("Video initialization failed", NoDisplayReason());
-    ChooseSurface(w, h, d, options.hostWindow);
+    ChooseSurface(options.hostWindow);
     // The host's window or the X server may vanish at any moment while SDL
     // opens the surface, up to the video mode, and SDL and Mesa crash on some
     // of those moments; the guard turns them into the ends they stand for
@@ -142,6 +139,8 @@ Display::Display(int w, int h, int d, const DisplayOptions& options)
     if (options.videoStarted)
         options.videoStarted();
     OpenVideoMode(!hostWindow && options.fullScreen, options);
+    if (!hostWindow && options.fullScreen && coverScreen)
+        CoverScreenWithSdlWindow();
     // The host owns its window's pointer and keyboard.
     if (!hostWindow && options.fullScreen)
         SDL_ShowCursor(SDL_DISABLE);
@@ -152,7 +151,7 @@ Display::Display(int w, int h, int d, const DisplayOptions& options)
     (void)quitAtExit;
 }
 
-void Display::ChooseSurface(int w, int h, int d, unsigned long hostWindowId)
+void Display::ChooseSurface(unsigned long hostWindowId)
 {
     if (hostWindowId != 0) {
         Result<std::unique_ptr<DisplayHostWindow>> opened = DisplayHostWindow::Open(hostWindowId);
@@ -175,13 +174,7 @@ void Display::ChooseSurface(int w, int h, int d, unsigned long hostWindowId)
     // would never move the "mouse". Warping works with both kinds.
     setenv("SDL_MOUSE_RELATIVE_MODE_WARP", "1", 0);
     DrawOnScreen(DisplayHostWindow::DesktopScreen());
-    // A mode other than the desktop's becomes a window of the desktop's
-    // size that SDL scales the picture into, but only where a window
-    // manager makes it full screen; with none (kiosks, bare sessions)
-    // the window keeps the mode's size and shows just a corner of the
-    // scaled picture. Drawn unscaled instead, the whole scene shows.
-    if ((w != 0 || h != 0 || d != 0) && !DisplayHostWindow::DesktopHasWindowManager())
-        setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
+    coverScreen = !DisplayHostWindow::DesktopHasWindowManager();
 }
 
 void Display::StartVideo(bool driverChosen, const DisplayLossGuard& lossGuard)
@@ -193,7 +186,7 @@ void Display::StartVideo(bool driverChosen, const DisplayLossGuard& lossGuard)
     // that runs this scene as its screensaver. /s sets the same; a choice
     // of the user's own stands.
     setenv("SDL_VIDEO_ALLOW_SCREENSAVER", "1", 0);
-    KeepDBusFromStartingABus();
+    KeepSdlOffTheBuses();
     const int started = SDL_Init(SDL_INIT_VIDEO);
     if (heldToX11)
         unsetenv("SDL_VIDEODRIVER");

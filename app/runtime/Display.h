@@ -31,8 +31,8 @@ struct DisplayOptions {
     bool fullScreen = true;
     // Called once SDL video has started, before the GL surface opens: the
     // place to start work on other threads that should overlap the opening.
-    // Not before it: starting video may fork a helper (D-Bus autolaunch when
-    // no session bus is named), and a child forked while another thread
+    // Not before it: starting video may fork a helper, and a child forked
+    // while another thread
     // holds an allocator lock can hang before it execs, with this process
     // waiting on it for ever.
     std::function<void()> videoStarted;
@@ -95,7 +95,7 @@ private:
     // holds the display-loss guard (which it also asks whether X is still
     // there); ChooseSize settles width, height and depth in pixels and bits.
     // Each ends the process with one line (Fail) when it cannot go on.
-    void ChooseSurface(int w, int h, int d, unsigned long hostWindowId);
+    void ChooseSurface(unsigned long hostWindowId);
     void StartVideo(bool driverChosen, const DisplayLossGuard& lossGuard);
     void ChooseSize(int w, int h, int d);
     void OpenVideoMode(bool fullScreen, const DisplayOptions& options);
@@ -110,6 +110,9 @@ private:
     void SetGlState();
 
     std::unique_ptr<DisplayHostWindow> hostWindow;
+    // The desktop has no window manager to make a full-screen window cover
+    // it (see ScreenCover.h).
+    bool coverScreen = false;
     // Smooths the edges where the window's visual has no samples.
     std::unique_ptr<SmoothedFrame> smoothed;
 

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <functional>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -34,6 +36,8 @@ using test::XvfbServer;
 // in a private machine-wide config folder.
 class ScenePlayer : public ::testing::Test {
 protected:
+    explicit ScenePlayer(int screenWidth = 1024, int screenHeight = 768) : server(screenWidth, screenHeight) {}
+
     // The test's own sanitizer options followed by `extra`, which win.
     static std::string SanitizerOptions(const std::string& extra)
     {
@@ -157,19 +161,126 @@ TEST_F(ScenePlayer, MouseMotionEndsOnlyAfterThreeSecondsWhenTheSettingIsOn)
     EXPECT_EQ(MoveUntilEnd({"mousemove_relative 40 40"}), 0) << player->Stderr();
 }
 
-TEST_F(ScenePlayer, DisplayModeOneOpensA640x480Surface)
+// A screen wider than 4:3 and larger than twice the mode, with no window
+// manager: the mode's picture fills the screen's height between black bars,
+// whole, and every way of ending still ends it (the player once stayed black
+// and deaf there, its pointer warping without end).
+class ScenePlayerOnAWideScreen : public ScenePlayer {
+protected:
+    ScenePlayerOnAWideScreen() : ScenePlayer(1920, 1080) {}
+};
+
+TEST_F(ScenePlayerOnAWideScreen, DisplayModeOneFillsTheScreenAndEveryEndingEndsIt)
 {
-    Start(SettingsFile(0, 1));
-    // A slow start (a loaded machine, a sanitizer build) delays the window.
-    std::string out = config.File("tree.txt");
-    const bool found = WaitUntil(
-        [&] {
-            RunShell("xwininfo -root -tree > " + out, server.Display());
-            return test::ReadFileBytes(out).find("640x480") != std::string::npos;
-        },
-        30s, 200ms, [&] { return player->Running(); });
-    EXPECT_TRUE(found) << test::ReadFileBytes(out) << player->Stderr();
-    EXPECT_EQ(Escape(), 0);
+    enum class Ending { Escape, Term, Motion };
+    const struct {
+        const char* name;
+        Ending ending;
+    } cases[] = {{"Escape", Ending::Escape}, {"SIGTERM", Ending::Term}, {"mouse motion", Ending::Motion}};
+    // 640 x 480 scaled to 1440 x 1080, centred: bars 240 pixels wide.
+    const double left = 240.0 / 1920;
+    const double right = 1680.0 / 1920;
+    auto x = [&](double f) { return left + f * (right - left); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(SettingsFile(c.ending == Ending::Motion ? 1 : 0, 1), {"--set", "showCalendar=on"});
+        EXPECT_TRUE(WaitForScreen(
+            [&](const test::Picture& p) {
+                return p.Share(x(0.75), 0.85, x(0.92), 1.0, test::White) > 0.02
+                    && p.Share(x(0.78), 0.02, x(0.99), 0.33, test::White) > 0.005
+                    && p.Share(x(0.25), 0.1, x(0.75), 0.6, test::Leafy) > 0.05;
+            },
+            60000))
+            << player->Stderr();
+        const test::Picture screen = Screen();
+        EXPECT_LT(screen.Share(0.0, 0.0, left * 0.95, 1.0, test::NotBlack), 0.001);
+        EXPECT_LT(screen.Share(right * 1.01, 0.0, 1.0, 1.0, test::NotBlack), 0.001);
+        switch (c.ending) {
+        case Ending::Escape:
+            EXPECT_EQ(Escape(), 0) << player->Stderr();
+            break;
+        case Ending::Term:
+            kill(player->Pid(), SIGTERM);
+            EXPECT_EQ(player->Wait(5000), 0) << player->Stderr();
+            break;
+        case Ending::Motion:
+            EXPECT_EQ(MoveUntilEnd({"mousemove 500 400", "mousemove 200 100", "mousemove_relative 40 40"}), 0)
+                << player->Stderr();
+            break;
+        }
+        if (player->Running())
+            kill(player->Pid(), SIGKILL);
+    }
+}
+
+// A long pause between frames on the program's own surface is no reason to
+// keep a person waiting: Escape ends it at once.
+TEST_F(ScenePlayer, EscapeEndsALongPause)
+{
+    Start({}, {"--delay", "10000000"});
+    ASSERT_TRUE(WaitForScreen(ShowsTheTree)) << player->Stderr();
+    Xdotool("key Escape");
+    EXPECT_EQ(player->Wait(5000), 0) << "Escape waited for the pause\n" << player->Stderr();
+    if (player->Running())
+        kill(player->Pid(), SIGKILL);
+}
+
+// A session bus that takes the connection and never answers (a frozen
+// daemon, a stale proxy) holds nothing back: the scene shows, and a stop
+// signal ends it with the exit code of a clean stop, from the player itself
+// and through /s.
+TEST_F(ScenePlayer, ABusThatNeverAnswersHoldsNothingBack)
+{
+    TempDir bus;
+    const std::string socketPath = bus.File("bus");
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // Connections wait in the backlog and are never accepted or answered.
+    ASSERT_EQ(listen(listener, 16), 0);
+    for (const char* hostSwitch : {"", "/s"}) {
+        SCOPED_TRACE(*hostSwitch != '\0' ? hostSwitch : "the player");
+        Start({}, *hostSwitch != '\0' ? std::vector<std::string>{hostSwitch} : std::vector<std::string>{},
+              {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + socketPath},
+               {"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + socketPath},
+               {"XDG_RUNTIME_DIR", bus.Path().string()}});
+        EXPECT_TRUE(WaitForScreen(ShowsTheTree, 60000)) << "the bus held the scene back\n" << player->Stderr();
+        kill(player->Pid(), SIGTERM);
+        EXPECT_EQ(player->Wait(5000), 0) << player->Stderr();
+        if (player->Running())
+            kill(player->Pid(), SIGKILL);
+        player->Wait(10000);
+    }
+    close(listener);
+}
+
+// Frames that take many seconds (Mesa's slowest renderer on a huge screen)
+// keep no host waiting: a stop signal at any moment ends the run within
+// about a second with the exit code of a clean stop, in a host's window and
+// through /s. The bound leaves room for a loaded machine; a frame alone
+// takes far longer.
+class ScenePlayerOnAHugeScreen : public ScenePlayer {
+protected:
+    ScenePlayerOnAHugeScreen() : ScenePlayer(8192, 4096) {}
+};
+
+TEST_F(ScenePlayerOnAHugeScreen, StopSignalEndsFramesOfManySecondsAtOnce)
+{
+    for (const char* hostSwitch : {"--root", "/s"}) {
+        SCOPED_TRACE(hostSwitch);
+        Start({}, {hostSwitch}, {{"GALLIUM_DRIVER", "softpipe"}, {"XSCREENSAVER_WINDOW", "\x01unset"}});
+        // Past the start, into the display's opening or the frames.
+        std::this_thread::sleep_for(3s);
+        ASSERT_TRUE(player->Running()) << player->Stderr();
+        kill(player->Pid(), SIGTERM);
+        EXPECT_EQ(player->Wait(5000), 0) << player->Stderr();
+        if (player->Running())
+            kill(player->Pid(), SIGKILL);
+        player->Wait(10000);
+    }
 }
 
 // Hosts stop a screensaver with SIGTERM, a terminal with SIGINT or SIGHUP;
@@ -231,27 +342,19 @@ TEST_F(ScenePlayer, AbsolutePointerMotionEndsTheSceneWithTheSetting)
     EXPECT_EQ(MoveUntilEnd({"mousemove 500 400", "mousemove 200 100"}), 0) << player->Stderr();
 }
 
-// With no window manager, a mode smaller than the desktop is a centred
-// window of the mode's size; the whole scene must show in it.
-TEST_F(ScenePlayer, SmallerModeShowsClockAndCalendarWholeInTheirCorners)
+// With no window manager, a mode smaller than the desktop still covers the
+// screen, as a manager would have it: the whole scene shows, scaled up, with
+// the clock and the calendar in the screen's corners.
+TEST_F(ScenePlayer, SmallerModeCoversTheScreenWithClockAndCalendarWholeInTheirCorners)
 {
     Start(SettingsFile(0, 2), {"--set", "showCalendar=on"});
-    // 800 x 600 centred on 1024 x 768: from (112, 84) to (912, 684).
-    const double left = 112.0 / 1024;
-    const double right = 912.0 / 1024;
-    const double top = 84.0 / 768;
-    const double bottom = 684.0 / 768;
-    auto x = [&](double f) { return left + f * (right - left); };
-    auto y = [&](double f) { return top + f * (bottom - top); };
     EXPECT_TRUE(WaitForScreen([&](const test::Picture& p) {
-        return p.Share(x(0.75), y(0.85), x(0.92), y(1.0), test::White) > 0.02
-            && p.Share(x(0.8), y(0.0), x(0.97), y(0.3), test::White) > 0.02
-            && p.Share(x(0.25), y(0.1), x(0.75), y(0.6), test::Leafy) > 0.05;
+        return p.Share(0.75, 0.85, 0.92, 1.0, test::White) > 0.02 && p.Share(0.8, 0.0, 0.97, 0.3, test::White) > 0.02
+            && p.Share(0.25, 0.1, 0.75, 0.6, test::Leafy) > 0.05;
     })) << player->Stderr();
-    // Nothing is drawn outside the mode's window.
-    const test::Picture screen = Screen();
-    EXPECT_LT(screen.Share(0.0, 0.0, 1.0, top * 0.9, test::NotBlack), 0.001);
-    EXPECT_LT(screen.Share(right * 1.01, 0.0, 1.0, 1.0, test::NotBlack), 0.001);
+    const std::string tree = config.File("tree.txt");
+    RunShell("xwininfo -root -tree > " + tree, server.Display());
+    EXPECT_NE(test::ReadFileBytes(tree).find("1024x768+0+0"), std::string::npos) << test::ReadFileBytes(tree);
     kill(player->Pid(), SIGTERM);
     EXPECT_EQ(player->Wait(10000), 0);
 }
