@@ -1,6 +1,7 @@
 #include "app/settings/SettingsStore.h"
 
 #include "platform/AppDataFolder.h"
+#include "platform/FollowLinks.h"
 #include "platform/PathText.h"
 
 #include <cerrno>
@@ -50,20 +51,37 @@ Problem NoTarget(const std::string& path)
 
 }
 
-Result<Settings> ChangeSettings(const SettingsLocations& locations, SettingsScope scope,
-                                const std::function<void(Settings&)>& change)
+Result<std::string> WrittenFile(const SettingsLocations& locations, SettingsScope scope)
 {
     const std::string& target = TargetFile(locations, scope);
     if (Problem problem = NoTarget(target))
         return problem;
+    Result<std::string> followed = FollowLinks(target);
+    if (!followed)
+        return Problem("cannot write the settings file " + target, followed.Why());
+    return followed;
+}
+
+Result<Settings> ChangeSettings(const SettingsLocations& locations, SettingsScope scope,
+                                const std::function<void(Settings&)>& change)
+{
+    const Result<std::string> written = WrittenFile(locations, scope);
+    if (!written) {
+        // A loop of links is a file that cannot be read as well: refused in
+        // the words, and with the advice, given for every such file.
+        Result<Settings> starting = StartingSettings(locations, scope);
+        return starting ? Result<Settings>(written.Why()) : starting;
+    }
+    // The lock is on the folder that is written, so that changes made
+    // through the link and through the file's own name wait for each other.
     SettingsFolderLock lock;
-    if (Problem problem = lock.Acquire(target, kSettingsLockTimeoutMs))
+    if (Problem problem = lock.Acquire(*written, kSettingsLockTimeoutMs))
         return problem;
     Result<Settings> settings = StartingSettings(locations, scope);
     if (!settings)
         return settings;
     change(*settings);
-    if (Problem problem = WriteSettingsFile(target, *settings))
+    if (Problem problem = WriteSettingsFile(*written, *settings))
         return problem;
     return settings;
 }
@@ -73,21 +91,30 @@ Problem ResetSettings(const SettingsLocations& locations, SettingsScope scope)
     const std::string& target = TargetFile(locations, scope);
     if (Problem problem = NoTarget(target))
         return problem;
+    // Nothing of the user's own to remove, also behind a link that dangles
+    // (wherever it points): no folder is made and nothing is locked for it.
     if (scope == SettingsScope::User && access(target.c_str(), F_OK) != 0 && errno == ENOENT)
         return {};
+    const Result<std::string> written = WrittenFile(locations, scope);
+    if (!written)
+        return written.Why();
     SettingsFolderLock lock;
-    if (Problem problem = lock.Acquire(target, kSettingsLockTimeoutMs))
+    if (Problem problem = lock.Acquire(*written, kSettingsLockTimeoutMs))
         return problem;
+    // A link stays: it then dangles, which reads as no file of the user's
+    // own, and the next change creates its target again.
     if (scope == SettingsScope::User)
-        return RemoveSettingsFile(target);
-    return WriteSettingsFile(target, Settings());
+        return RemoveSettingsFile(*written);
+    return WriteSettingsFile(*written, Settings());
 }
 
 bool MachineSettingsWritable(const SettingsLocations& locations)
 {
-    if (access(locations.machine.c_str(), F_OK) == 0)
-        return access(locations.machine.c_str(), W_OK) == 0;
-    std::string folder = FolderOf(locations.machine);
+    const Result<std::string> followed = FollowLinks(locations.machine);
+    const std::string& file = followed ? *followed : locations.machine;
+    if (access(file.c_str(), F_OK) == 0)
+        return access(file.c_str(), W_OK) == 0;
+    std::string folder = FolderOf(file);
     while (access(folder.c_str(), F_OK) != 0 && folder != "/" && folder != ".")
         folder = FolderOf(folder);
     return access(folder.c_str(), W_OK | X_OK) == 0;
@@ -96,12 +123,24 @@ bool MachineSettingsWritable(const SettingsLocations& locations)
 std::string DescribeWriteFailure(const std::string& path, SettingsScope scope, const Problem& problem,
                                  const std::string& configName)
 {
-    const std::string folder = FolderOf(path);
+    // Behind a link, the folder that matters is the one the new file is made in.
+    const Result<std::string> followed = FollowLinks(path);
+    const std::string& written = followed ? *followed : path;
+    const std::string folder = FolderOf(written);
     std::string text = problem.Text() + ".\n";
     switch (problem.Error()) {
     case EACCES:
     case EPERM:
-        if (scope == SettingsScope::Machine)
+        if (written != path && scope == SettingsScope::Machine)
+            text += path + " is a symbolic link to " + written + ", so the new settings are written in " + folder
+                + ". Run " + configName
+                + " --system as someone who may change that folder (for example with sudo), or leave out --system "
+                  "to change only your own settings.\n";
+        else if (written != path)
+            text += path + " is a symbolic link to " + written + ", so your new settings are written in " + folder
+                + ". Make that folder writable for you, or make the link point to a file in a folder you can "
+                  "write.\n";
+        else if (scope == SettingsScope::Machine)
             text += "The machine-wide settings, for every user without settings of their own, are kept in " + folder
                 + " (the first folder of $XDG_CONFIG_DIRS, /etc/xdg by default), which only an "
                   "administrator may change. Run "
@@ -125,6 +164,11 @@ std::string DescribeWriteFailure(const std::string& path, SettingsScope scope, c
     case EWOULDBLOCK:
         text += "Another program kept the settings locked for " + std::to_string(kSettingsLockTimeoutMs / 1000)
             + " seconds while changing them. Try again in a moment.\n";
+        break;
+    case ELOOP:
+        text += path
+            + " is a loop of symbolic links, or a chain of them too long to follow. Remove it, or make it point to a "
+              "file, and try again.\n";
         break;
     case ENOTDIR:
     case EEXIST:

@@ -20,12 +20,15 @@ std::string EncodeSettings(const Settings& settings);
 // Replaces the file at `path` with EncodeSettings(settings), creating its
 // folder first when missing. The bytes go to a temporary file in the same
 // folder, which is renamed over `path` only once it is complete and flushed,
-// so readers see the old file or the new one, never a part. The file is
-// readable by every user. On failure leaves any existing file untouched and
+// so readers see the old file or the new one, never a part. A symbolic link
+// at `path` is replaced, not written through: to keep a link, pass the file
+// it leads to (WrittenFile in SettingsStore.h). The file is readable by every
+// user (mode 0644). On failure leaves any existing file untouched and
 // removes the temporary file.
 Problem WriteSettingsFile(const std::string& path, const Settings& settings);
 
-// Removes the file at `path`; a file that is already missing is no failure.
+// Removes the file at `path` (a symbolic link there itself, not its
+// target); a file that is already missing is no failure.
 Problem RemoveSettingsFile(const std::string& path);
 
 // The failure of `step` in a change to the settings file at `path`, with the
@@ -45,8 +48,9 @@ public:
     SettingsFolderLock& operator=(const SettingsFolderLock&) = delete;
 
     // Creates the folder of `path` when it is missing and waits up to
-    // `timeoutMs` milliseconds for the lock. Fails with EWOULDBLOCK when
-    // another program held the lock all that time.
+    // `timeoutMs` milliseconds for the lock. A symbolic link at `path` is not
+    // followed: the caller passes the file it writes. Fails with EWOULDBLOCK
+    // when another program held the lock all that time.
     Problem Acquire(const std::string& path, int timeoutMs);
 
 private:

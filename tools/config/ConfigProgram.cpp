@@ -139,6 +139,17 @@ bool ShowListing(const SettingsLocations& locations, SettingsScope scope, const 
     return true;
 }
 
+// The settings file of `scope` by its name, and, when that is a symbolic
+// link, the file it leads to, which is the one written.
+std::string NamedWithItsTarget(const SettingsLocations& locations, SettingsScope scope)
+{
+    const std::string& target = TargetFile(locations, scope);
+    const Result<std::string> written = WrittenFile(locations, scope);
+    if (!written || *written == target)
+        return target;
+    return target + ", a symbolic link to " + *written;
+}
+
 // One run of the program: the command line read, and each command's steps.
 class ConfigRun {
 public:
@@ -252,7 +263,7 @@ int ConfigRun::Reset()
         return 2;
     if (const Problem problem = ResetSettings(locations, scope))
         return ReportFailure(problem);
-    const std::string& target = TargetFile(locations, scope);
+    const std::string target = NamedWithItsTarget(locations, scope);
     if (scope == SettingsScope::User)
         out << "Removed your own settings (" << target << ").\n";
     else
@@ -282,7 +293,7 @@ int ConfigRun::Set()
     const Result<Settings> written = ChangeSettings(locations, scope, change);
     if (!written)
         return ReportFailure(written.Why());
-    out << "Saved " << TargetFile(locations, scope) << ":\n";
+    out << "Saved " << NamedWithItsTarget(locations, scope) << ":\n";
     ShowSettings(*written, out);
     if (scope == SettingsScope::Machine && locations.OwnFileApplies())
         out << "Your own settings (" << locations.user << ") still apply to you.\n";

@@ -156,28 +156,35 @@ TEST_F(ConfigProgramRun, MachineWideSettingsApplyUntilTheUserHasTheirOwn)
 
 // After a machine-wide change, config says the user's own settings still
 // apply to them only when they do: the player passes over an own file that
-// it cannot read (here a loop of links), and the machine-wide ones apply.
+// it cannot read (here a loop of links), and the machine-wide ones apply. A
+// link that dangles is no file of one's own; a link to a file is that file.
 TEST_F(ConfigProgramRun, MachineWideChangeSaysOwnSettingsStillApplyOnlyWhenTheyCanBeRead)
 {
+    enum class Own { None, File, LinkToFile, DanglingLink, Loop };
     struct Case {
         const char* name;
-        bool ownFile;
-        bool loop;
+        Own own;
         bool ownApply;
     };
     const Case cases[] = {
-        {"no own file", false, false, false},
-        {"own file", true, false, true},
-        {"own file a loop of links", true, true, false},
+        {"no own file", Own::None, false},
+        {"own file", Own::File, true},
+        {"own file a link to a file", Own::LinkToFile, true},
+        {"own file a dangling link", Own::DanglingLink, false},
+        {"own file a loop of links", Own::Loop, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(UserFolder());
         std::filesystem::create_directories(UserFolder());
-        if (c.loop)
-            std::filesystem::create_symlink("velquist_Tarnwood_cfg", UserFile());
-        else if (c.ownFile)
+        if (c.own == Own::File)
             test::WriteFileBytes(UserFile(), kExampleFile);
+        if (c.own == Own::LinkToFile)
+            test::WriteFileBytes(UserFolder() + "/settings", kExampleFile);
+        if (c.own == Own::LinkToFile || c.own == Own::DanglingLink)
+            std::filesystem::create_symlink("settings", UserFile());
+        if (c.own == Own::Loop)
+            std::filesystem::create_symlink("velquist_Tarnwood_cfg", UserFile());
         ChildProcess system = Run({"--system", "--set", "showClock=off"});
         ASSERT_EQ(system.Wait(10000), 0) << system.Stderr();
         EXPECT_EQ(system.Stdout().find("Your own settings (" + UserFile() + ") still apply to you.") != std::string::npos,
@@ -348,6 +355,165 @@ TEST_F(ConfigProgramRun, SettingsFileThatCannotBeReadIsReportedAndNeverReplaced)
     }
 }
 
+// `text` with every @ replaced by `folder`.
+std::string InFolder(std::string text, const std::filesystem::path& folder)
+{
+    for (auto at = text.find('@'); at != std::string::npos; at = text.find('@'))
+        text.replace(at, 1, folder.string());
+    return text;
+}
+
+// A settings file kept as a symbolic link, as dotfile managers keep them:
+// a change writes the file at the end of the links, in that file's own
+// folder, and the link stays as it was, in either scope. A link that
+// dangles gets its file.
+TEST_F(ConfigProgramRun, ChangeWritesTheFileALinkLeadsToAndKeepsTheLink)
+{
+    struct Case {
+        const char* name;
+        // What the settings file links to; @ is the test's folder.
+        const char* link;
+        // What dotfiles/middle links to, for a chain of two; none when null.
+        const char* middle;
+        // The file at the end of the links, inside the test's folder.
+        const char* end;
+        bool endExists;
+    };
+    const Case cases[] = {
+        {"relative link to a file", "../dotfiles/settings", nullptr, "dotfiles/settings", true},
+        {"absolute link to a file", "@/dotfiles/settings", nullptr, "dotfiles/settings", true},
+        {"chain of two links", "@/dotfiles/middle", "deep/settings", "dotfiles/deep/settings", true},
+        {"dangling link into an existing folder", "../dotfiles/settings", nullptr, "dotfiles/settings", false},
+    };
+    const std::filesystem::path dotfiles = folder.Path() / "dotfiles";
+    for (const bool machine : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (machine ? ", machine-wide" : ", own"));
+            for (const std::string& made : {UserFolder(), MachineFolder(), dotfiles.string()}) {
+                std::filesystem::remove_all(made);
+                std::filesystem::create_directories(made);
+            }
+            const std::string path = machine ? MachineFile() : UserFile();
+            const std::string link = InFolder(c.link, folder.Path());
+            std::filesystem::create_symlink(link, path);
+            if (c.middle != nullptr) {
+                std::filesystem::create_directories(dotfiles / "deep");
+                std::filesystem::create_symlink(c.middle, dotfiles / "middle");
+            }
+            const std::string end = (folder.Path() / c.end).string();
+            if (c.endExists)
+                test::WriteFileBytes(end, kExampleFile);
+            Settings expected = c.endExists ? ReadSettings(end) : Settings();
+            expected.analogClock = 1;
+
+            std::vector<std::string> arguments = {"--set", "analogClock=on"};
+            if (machine)
+                arguments.insert(arguments.begin(), "--system");
+            ChildProcess set = Run(arguments);
+            ASSERT_EQ(set.Wait(10000), 0) << set.Stderr();
+            EXPECT_NE(set.Stdout().find("Saved " + path + ", a symbolic link to "), std::string::npos) << set.Stdout();
+            EXPECT_EQ(LinkTarget(path), link);
+            EXPECT_EQ(ReadFileBytes(end), EncodeSettings(expected));
+            struct stat info = {};
+            ASSERT_EQ(stat(end.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0644u);
+            EXPECT_EQ(FolderEntries(FolderOf(path)), std::vector<std::string>{"velquist_Tarnwood_cfg"});
+            EXPECT_EQ(FolderEntries(FolderOf(end)), std::vector<std::string>{FileNameOf(end)})
+                << "a temporary file was left beside the file written";
+            EXPECT_FALSE(std::filesystem::exists(machine ? UserFile() : MachineFile()));
+        }
+    }
+}
+
+// A link that dangles into a folder that does not exist is refused by every
+// command that would write: the link and its target are named, and no
+// folder is made where the link points. Removing one's own file finds
+// nothing to remove.
+TEST_F(ConfigProgramRun, LinkIntoAMissingFolderIsRefusedAndNothingIsMade)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        bool machine;
+        int code;
+    };
+    const Case cases[] = {
+        {{"--set", "showClock=off"}, false, 1},
+        {{"--system", "--set", "showClock=off"}, true, 1},
+        {{"--system", "--reset"}, true, 1},
+        {{"--reset"}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        std::filesystem::remove_all(UserFolder());
+        std::filesystem::remove_all(MachineFolder());
+        std::filesystem::create_directories(UserFolder());
+        std::filesystem::create_directories(MachineFolder());
+        const std::string path = c.machine ? MachineFile() : UserFile();
+        std::filesystem::create_symlink("../missing/settings", path);
+
+        ChildProcess config = Run(c.arguments);
+        ASSERT_EQ(config.Wait(10000), c.code) << config.Stdout() << config.Stderr();
+        if (c.code != 0) {
+            EXPECT_NE(config.Stderr().find("cannot write the settings file " + path + ": the symbolic link " + path
+                                           + " points to ../missing/settings, in a folder that does not exist"),
+                      std::string::npos)
+                << config.Stderr();
+            EXPECT_NE(config.Stderr().find("Nothing was changed."), std::string::npos) << config.Stderr();
+            EXPECT_EQ(config.Stdout(), "");
+        }
+        EXPECT_EQ(LinkTarget(path), "../missing/settings");
+        EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"machine", "user"}));
+        EXPECT_EQ(FolderEntries(FolderOf(path)), std::vector<std::string>{"velquist_Tarnwood_cfg"});
+    }
+}
+
+// --reset of a linked own file removes the file it leads to and keeps the
+// link, which then dangles: no file of one's own, so the machine-wide
+// settings apply, and the next --set writes through the link again. A loop
+// of links has no file to remove, and is refused.
+TEST_F(ConfigProgramRun, ResetRemovesTheFileALinkLeadsToAndKeepsTheLink)
+{
+    const std::string dotfiles = folder.File("dotfiles");
+    const std::string end = dotfiles + "/settings";
+    std::filesystem::create_directories(dotfiles);
+    std::filesystem::create_directories(UserFolder());
+    std::filesystem::create_directories(MachineFolder());
+    test::WriteFileBytes(end, EncodeSettings(Settings()));
+    std::filesystem::create_symlink("../dotfiles/settings", UserFile());
+    test::WriteFileBytes(MachineFile(), kExampleFile);
+
+    ChildProcess reset = Run({"--reset"});
+    ASSERT_EQ(reset.Wait(10000), 0) << reset.Stderr();
+    EXPECT_NE(reset.Stdout().find("Removed your own settings (" + UserFile() + ", a symbolic link to "), std::string::npos)
+        << reset.Stdout();
+    EXPECT_FALSE(std::filesystem::exists(end));
+    EXPECT_EQ(LinkTarget(UserFile()), "../dotfiles/settings");
+    EXPECT_TRUE(FolderEntries(dotfiles).empty());
+    EXPECT_EQ(ReadFileBytes(MachineFile()), kExampleFile);
+
+    ChildProcess list = Run({"--list"});
+    ASSERT_EQ(list.Wait(10000), 0) << list.Stderr();
+    EXPECT_NE(list.Stdout().find("in effect: the machine-wide ones (" + MachineFile() + "); you have none of your own"),
+              std::string::npos)
+        << list.Stdout();
+    EXPECT_NE(list.Stdout().find("showFrameRate    on"), std::string::npos) << list.Stdout();
+
+    ChildProcess set = Run({"--set", "analogClock=on"});
+    ASSERT_EQ(set.Wait(10000), 0) << set.Stderr();
+    Settings expected = ReadSettings(MachineFile());
+    expected.analogClock = 1;
+    EXPECT_EQ(ReadFileBytes(end), EncodeSettings(expected)) << "the change starts from the machine-wide settings";
+    EXPECT_EQ(LinkTarget(UserFile()), "../dotfiles/settings");
+
+    std::filesystem::remove(UserFile());
+    std::filesystem::create_symlink("velquist_Tarnwood_cfg", UserFile());
+    ChildProcess loop = Run({"--reset"});
+    ASSERT_EQ(loop.Wait(10000), 1) << loop.Stdout() << loop.Stderr();
+    EXPECT_NE(loop.Stderr().find("Too many levels of symbolic links"), std::string::npos) << loop.Stderr();
+    EXPECT_NE(loop.Stderr().find(UserFile() + " is a loop of symbolic links"), std::string::npos) << loop.Stderr();
+    EXPECT_EQ(LinkTarget(UserFile()), "velquist_Tarnwood_cfg");
+}
+
 // A mounted file system that can be filled: the writer must tell a full disk
 // from a refusal, and keep the old file whole.
 class SmallDisk {
@@ -412,7 +578,9 @@ TEST_F(ConfigProgramRun, FullDiskSaysTheDiskIsFullAndKeepsTheOldFile)
 }
 
 // Writers started together each change their own field; every change must
-// survive, which needs the read-modify-write of each to be whole.
+// survive, which needs the read-modify-write of each to be whole, also when
+// half of them reach the file through a symbolic link in another folder and
+// half by its own name.
 TEST_F(ConfigProgramRun, ChangesMadeAtTheSameMomentAllSurvive)
 {
     using Byte = std::uint8_t Settings::*;
@@ -426,22 +594,33 @@ TEST_F(ConfigProgramRun, ChangesMadeAtTheSameMomentAllSurvive)
         {"largeClock", &Settings::largeClock},       {"showCalendar", &Settings::showCalendar},
         {"calendarRus", &Settings::calendarRus},     {"exitOnMouseMove", &Settings::exitOnMouseMove},
     };
-    for (int round = 0; round < 8; ++round) {
-        const bool on = round % 2 == 0;
-        std::vector<std::unique_ptr<ChildProcess>> writers;
-        for (const Field& field : fields)
-            writers.push_back(std::make_unique<ChildProcess>(
-                std::vector<std::string>{kConfig, "--set", std::string(field.name) + (on ? "=on" : "=off")},
-                std::vector<std::pair<std::string, std::string>>{
-                    {"XDG_CONFIG_DIRS", MachineFolder()}, {"XDG_CONFIG_HOME", UserFolder()}, {"DISPLAY", "\x01unset"}}));
-        for (auto& writer : writers)
-            ASSERT_EQ(writer->Wait(30000), 0) << writer->Stderr();
-        const Settings result = ReadSettings(UserFile());
-        for (const Field& field : fields)
-            EXPECT_EQ(result.*field.member, on ? 1 : 0)
-                << "round " << round << ": the change of " << field.name << " was lost";
+    const std::string linked = folder.File("linked");
+    for (const bool throughALink : {false, true}) {
+        SCOPED_TRACE(throughALink ? "through a link and by its own name" : "by one name");
+        if (throughALink) {
+            std::filesystem::create_directories(linked);
+            std::filesystem::create_symlink(UserFile(), linked + "/velquist_Tarnwood_cfg");
+        }
+        for (int round = 0; round < 8; ++round) {
+            const bool on = round % 2 == 0;
+            std::vector<std::unique_ptr<ChildProcess>> writers;
+            for (std::size_t i = 0; i < std::size(fields); ++i) {
+                const std::string home = throughALink && i % 2 == 1 ? linked : UserFolder();
+                writers.push_back(std::make_unique<ChildProcess>(
+                    std::vector<std::string>{kConfig, "--set", std::string(fields[i].name) + (on ? "=on" : "=off")},
+                    std::vector<std::pair<std::string, std::string>>{
+                        {"XDG_CONFIG_DIRS", MachineFolder()}, {"XDG_CONFIG_HOME", home}, {"DISPLAY", "\x01unset"}}));
+            }
+            for (auto& writer : writers)
+                ASSERT_EQ(writer->Wait(30000), 0) << writer->Stderr();
+            const Settings result = ReadSettings(UserFile());
+            for (const Field& field : fields)
+                EXPECT_EQ(result.*field.member, on ? 1 : 0)
+                    << "round " << round << ": the change of " << field.name << " was lost";
+        }
+        EXPECT_EQ(FolderEntries(UserFolder()), std::vector<std::string>{"velquist_Tarnwood_cfg"});
     }
-    EXPECT_EQ(FolderEntries(UserFolder()), std::vector<std::string>{"velquist_Tarnwood_cfg"});
+    EXPECT_EQ(LinkTarget(folder.File("linked/velquist_Tarnwood_cfg")), UserFile());
 }
 
 // A write that fails after the temporary file was made leaves nothing
