@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <initializer_list>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tarnwood {
@@ -33,9 +34,17 @@ void SetStopSignalsBlocked(bool blocked)
     sigprocmask(blocked ? SIG_BLOCK : SIG_UNBLOCK, &stops, nullptr);
 }
 
-// The orderly stop overran: the process ends as a clean stop ends it.
+// The orderly stop overran: the process ends as a clean stop ends it. A
+// program it waits for (the player of /s) is ended first and reaped, so
+// that it never outlives this process, even for the moment the kernel
+// would take to end it after us.
 [[noreturn]] void OnStopOverrun(int)
 {
+    const pid_t child = static_cast<pid_t>(forwardTo);
+    if (child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
     _exit(0);
 }
 

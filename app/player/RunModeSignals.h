@@ -12,7 +12,8 @@ namespace tarnwood {
 // to it with kill(); nothing else runs inside it. The first stop signal also
 // sets a deadline (SIGALRM, 0.8 s): a process whose orderly stop has not
 // ended it by then ends there with exit code 0, as a clean stop does,
-// whatever it was waiting on. Nothing else in the process may use SIGALRM.
+// whatever it was waiting on; a child that signals are passed on to is
+// killed and reaped first. Nothing else in the process may use SIGALRM.
 // Then lets the stop signals through: a screensaver-mode parent starts the
 // player with them held back (HoldStopSignals), and any that arrived since
 // are handled now. Safe to call again; the Tarnwood program calls it before

@@ -108,8 +108,7 @@ TEST_F(DisplayOnScreen, TableModeOpensThatSize)
 
 // Every kind of surface opens at its size and draws, whatever GLX visuals
 // the X server has: Debian 12's Xvfb has multisampled ones and ones marked
-// slow, Debian 13's neither, where a window drawn unscaled gets a plain
-// visual of any kind. The desktop's full-screen mode is drawn through SDL's
+// slow, Debian 13's neither. The full-screen modes are drawn through SDL's
 // own multisampled framebuffer on both; without multisampling, no surface
 // has samples.
 TEST_F(DisplayOnScreen, EverySurfaceOpensAtItsSizeAndDraws)
@@ -127,11 +126,11 @@ TEST_F(DisplayOnScreen, EverySurfaceOpensAtItsSizeAndDraws)
     // programs open one surface each.
     const Case cases[] = {
         {"desktop mode, no multisampling", 0, 0, true, false},
-        {"desktop mode", 0, 0, true, true},
-        {"table mode, drawn unscaled", 640, 480, true, true},
         {"table mode, no multisampling", 640, 480, true, false},
-        {"window", 800, 600, false, true},
         {"window, no multisampling", 800, 600, false, false},
+        {"desktop mode", 0, 0, true, true},
+        {"table mode", 640, 480, true, true},
+        {"window", 800, 600, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +168,6 @@ TEST_F(DisplayOnScreen, EverySurfaceOpensAtItsSizeAndDraws)
             EXPECT_TRUE(test::WaitUntil(
                 [&] { return test::ScreenPicture(server.Display()).Share(0.4, 0.4, 0.6, 0.6, green) > 0.99; }, 10s));
         }
-        unsetenv("SDL12COMPAT_OPENGL_SCALING");
     }
 }
 
