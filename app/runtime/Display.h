@@ -32,9 +32,8 @@ struct DisplayOptions {
     // Called once SDL video has started, before the GL surface opens: the
     // place to start work on other threads that should overlap the opening.
     // Not before it: starting video may fork a helper, and a child forked
-    // while another thread
-    // holds an allocator lock can hang before it execs, with this process
-    // waiting on it for ever.
+    // while another thread holds an allocator lock can hang before it
+    // execs, with this process waiting on it for ever.
     std::function<void()> videoStarted;
 };
 
