@@ -296,12 +296,13 @@ TEST_F(ScenePlayer, StopSignalsEndTheSceneWithExitCodeZero)
     }
 }
 
-// Where the session bus is to be launched on demand ("autolaunch:", which
-// the player never chooses itself), starting SDL video forks a D-Bus
-// launcher. A child forked while another thread holds a lock (the
-// allocator's, say) can hang before it execs, and the player with it,
-// waiting on the child: no picture, and deaf to SIGTERM. So the player's own
-// threads start later.
+// Where the session bus is to be launched on demand ("autolaunch:"),
+// starting SDL video would fork a D-Bus launcher; the player keeps SDL off
+// the buses, so nothing forks there now, but a helper that some SDL forks
+// while another thread holds a lock (the allocator's, say) can hang before
+// it execs, and the player with it, waiting on the child: no picture, and
+// deaf to SIGTERM. So the player's own threads start later, and any fork
+// must find one thread.
 TEST_F(ScenePlayer, ForksOnlyWhileItRunsOneThread)
 {
     const std::string forks = config.File("forks");
