@@ -18,18 +18,26 @@
 #      piuparts passes, with the upgrade from the previous release's package.
 # Prints each step's verdict and time, and a line of all of them at the end.
 #
-# Usage: scripts/release-check.sh RELEASE [--suite-only]
+# Usage: scripts/release-check.sh RELEASE [--suite-only | --packages]
 #   RELEASE: bookworm (Debian 12) or trixie (Debian 13)
 #   --suite-only: steps 1, 3 and 4 only (what CI runs in the root): the
 #      package's check step is the suite's run there
+#   --packages: steps 1, 3, 4 and 5: the README's "Install system-wide",
+#      as root and as an ordinary user
 # Needs root. Caches (debootstrap tarballs, apt downloads, ccache, the
 # previous package) live in $TARNWOOD_ROOT_CACHE, default
 # /var/cache/tarnwood-package-test. KEEP=1 keeps the root and the logs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-release=${1:?usage: scripts/release-check.sh RELEASE [--suite-only]}
+release=${1:?usage: scripts/release-check.sh RELEASE [--suite-only | --packages]}
 suite_only=
-[ "${2:-}" = --suite-only ] && suite_only=yes
+packages_only=
+case "${2:-}" in
+  --suite-only) suite_only=yes ;;
+  --packages) suite_only=yes; packages_only=yes ;;
+  "") ;;
+  *) echo "usage: scripts/release-check.sh RELEASE [--suite-only | --packages]" >&2; exit 2 ;;
+esac
 cache=${TARNWOOD_ROOT_CACHE:-/var/cache/tarnwood-package-test}
 export TARNWOOD_ROOT_CACHE=$cache
 
@@ -117,14 +125,16 @@ awk -v l="$lit" 'BEGIN { exit !(l > 0.5) }' || fail "run.sh's screenshot shows n
 mkdir -p "$cache/screenshots" && cp "$work/screenshot-$release.png" "$cache/screenshots/"
 summary+=("screenshot lit share $lit ($cache/screenshots/screenshot-$release.png)")
 
-if [ -z "$suite_only" ]; then
-  deb=$(ls "$root/root"/tarnwood_*_amd64.deb)
+if [ -z "$suite_only" ] || [ -n "$packages_only" ]; then
   # An ordinary user's build in a home that only they may enter (Debian 13
   # makes homes 0700), with the check step.
   copy_tree "$root/home/builder/tarnwood"
   timed package-user in_root 'id builder >/dev/null 2>&1 || useradd -M -d /home/builder -s /bin/bash builder;
     chown -R builder: /home/builder && chmod 700 /home/builder &&
     cd /home/builder/tarnwood && runuser -u builder -- env HOME=/home/builder dpkg-buildpackage -us -uc -b'
+fi
+if [ -z "$suite_only" ]; then
+  deb=$(ls "$root/root"/tarnwood_*_amd64.deb)
   timed lintian in_root --online 'apt-get install -y -q --no-install-recommends lintian >/dev/null &&
     cp /root/tarnwood_*_amd64.deb /tmp/ && chmod 644 /tmp/tarnwood_*_amd64.deb && cd /tmp &&
     runuser -u nobody -- lintian --display-info /tmp/tarnwood_*_amd64.deb | tee /tmp/lintian.txt;
