@@ -139,11 +139,12 @@ Display::Display(int w, int h, int d, const DisplayOptions& options)
     if (options.videoStarted)
         options.videoStarted();
     OpenVideoMode(!hostWindow && options.fullScreen, options);
-    if (!hostWindow && options.fullScreen && coverScreen)
-        CoverScreenWithSdlWindow();
+    const bool covered = !hostWindow && options.fullScreen && coverScreen && CoverScreenWithSdlWindow();
     // The host owns its window's pointer and keyboard.
     if (!hostWindow && options.fullScreen)
         SDL_ShowCursor(SDL_DISABLE);
+    if (covered)
+        DiscardPointerMotion();
     // A fatal error later on (a missing archive) ends the process with exit()
     // while the full-screen mode is up; SDL_Quit at exit gives the desktop
     // back. It does nothing once the destructor has already closed SDL.

@@ -11,8 +11,15 @@ namespace tarnwood {
 // a corner of it shows, and its pointer warping aims at the middle of the
 // imagined window, outside the real one: the pointer, held inside, never
 // gets there, every warp's motion asks for another warp, and SDL's event
-// pump never returns. Call once the video mode is set; does nothing when
-// the window covers the screen already or SDL is not on X.
-void CoverScreenWithSdlWindow();
+// pump never returns. Call once the video mode is set, before the cursor is
+// hidden (which starts the warping). Returns whether the window was moved;
+// nothing is done when it covers the screen already or SDL is not on X.
+bool CoverScreenWithSdlWindow();
+
+// Drops the pointer motion that SDL has queued or is about to report: after
+// the window has moved under a pointer that has not, SDL reports the
+// pointer's new place in the window as motion, which is not the user's and
+// must not end a run that ends on mouse motion.
+void DiscardPointerMotion();
 
 }
