@@ -20,7 +20,11 @@ struct DecodedImage {
 // `maxSide`, whose pixel data the entry can possibly hold and whose chunks
 // all lie within the entry up to the end chunk; anything else
 // (another format, a damaged or absurd header) is refused before a decoder
-// runs or allocates. Returns null on refusal and when the PNG loader fails.
+// runs or allocates, as is a grey image with a transparent grey (see
+// PngKeysAGrey). Returns null on refusal and when the PNG loader fails.
+// The Linux build decodes with SDL_image (libpng), the Windows build with
+// stb_image; both give the same bytes for every image and refuse the same
+// damaged ones.
 // `decoderRuns`, when given, is raised by one each time the loader is called.
 std::shared_ptr<const DecodedImage> DecodeImageEntry(const std::uint8_t* bytes, std::size_t size, std::uint32_t maxSide,
                                                      std::size_t* decoderRuns = nullptr);

@@ -61,6 +61,9 @@ std::shared_ptr<const DecodedImage> DecodeImageEntry(const std::uint8_t* bytes, 
     if (!header || !PngFitsLimits(*header, size, maxSide) || !PngChunksFit(bytes, size)
         || size > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return nullptr;
+    const std::optional<PngPixelChunks> chunks = FindPngPixelChunks(bytes, size);
+    if (chunks && PngKeysAGrey(*chunks))
+        return nullptr;
     StreamHandle stream(SDL_RWFromConstMem(bytes, static_cast<int>(size)));
     if (!stream)
         return nullptr;

@@ -2,6 +2,8 @@
 
 #include "resources/LittleEndian.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -45,6 +47,113 @@ int PngChannels(int colourType, int depth)
     }
 }
 
+bool IsLetter(std::uint8_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A chunk type's fifth bit of its first letter: set for ancillary chunks,
+// which a decoder may skip.
+bool IsAncillary(const std::uint8_t* type)
+{
+    return (type[0] & 0x20) != 0;
+}
+
+bool IsType(const std::uint8_t* type, const char* name)
+{
+    return std::memcmp(type, name, 4) == 0;
+}
+
+// Whether libpng keeps this tRNS chunk (of `length` bytes) for an image
+// with these chunks so far; it drops the others with a warning.
+bool TransparencyFits(const PngPixelChunks& chunks, std::uint32_t length)
+{
+    if (chunks.transparency)
+        return false;
+    switch (chunks.colourType) {
+    case 0:
+        return length == 2;
+    case 2:
+        return length == 6;
+    case 3:
+        return chunks.palette && length > 0 && length <= chunks.paletteEntries;
+    default:
+        return false;
+    }
+}
+
+}
+
+std::uint32_t PngCrc32(const std::uint8_t* bytes, std::size_t size)
+{
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> values{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            values[n] = c;
+        }
+        return values;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i)
+        crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+std::optional<PngPixelChunks> FindPngPixelChunks(const std::uint8_t* bytes, std::size_t size)
+{
+    if (!ReadPngHeader(bytes, size))
+        return std::nullopt;
+    PngPixelChunks chunks;
+    chunks.depth = bytes[8 + 8 + 8];
+    chunks.colourType = bytes[8 + 8 + 9];
+    constexpr std::size_t chunkFrame = 12;
+    std::size_t offset = sizeof kPngSignature;
+    while (size - offset >= chunkFrame) {
+        const std::uint32_t length = ReadU32BE(bytes + offset);
+        if (length > kPngMaxSide || length > size - offset - chunkFrame)
+            return std::nullopt;
+        const std::uint8_t* type = bytes + offset + 4;
+        const PngChunkSpan span{offset, chunkFrame + length};
+        const bool crcHolds = PngCrc32(type, 4 + std::size_t{length}) == ReadU32BE(type + 4 + length);
+        const bool idat = IsType(type, "IDAT");
+        if (!chunks.imageData.empty() && !idat)
+            return chunks;
+        if (!IsLetter(type[0]) || !IsLetter(type[1]) || !IsLetter(type[2]) || !IsLetter(type[3]))
+            return std::nullopt;
+        if (!IsAncillary(type) && !crcHolds)
+            return std::nullopt;
+        if (offset == sizeof kPngSignature) {
+            chunks.header = span;
+        } else if (IsType(type, "IHDR") || IsType(type, "IEND")) {
+            return std::nullopt;
+        } else if (IsType(type, "PLTE")) {
+            if (chunks.palette)
+                return std::nullopt;
+            chunks.palette = span;
+            chunks.paletteEntries = length / 3;
+            if (chunks.colourType == 3)
+                chunks.paletteEntries = std::min(chunks.paletteEntries, 1u << chunks.depth);
+        } else if (idat) {
+            if (chunks.colourType == 3 && !chunks.palette)
+                return std::nullopt;
+            chunks.imageData.push_back(span);
+        } else if (IsType(type, "tRNS")) {
+            if (crcHolds && TransparencyFits(chunks, length))
+                chunks.transparency = span;
+        } else if (!IsAncillary(type)) {
+            return std::nullopt;
+        }
+        offset += span.bytes;
+    }
+    return std::nullopt;
+}
+
+bool PngKeysAGrey(const PngPixelChunks& chunks)
+{
+    return chunks.colourType == 0 && chunks.transparency.has_value();
 }
 
 std::optional<PngHeader> ReadPngHeader(const std::uint8_t* bytes, std::size_t size)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace tarnwood {
 
@@ -32,6 +33,44 @@ bool PngFitsLimits(const PngHeader& header, std::size_t fileSize, std::uint32_t 
 // of its input, so a chunk that claims more bytes than there are would have
 // it read (and check) up to 2 GiB of nothing.
 bool PngChunksFit(const std::uint8_t* bytes, std::size_t size);
+
+// Where one chunk lies in a PNG file: from its length field to the end of its CRC.
+struct PngChunkSpan {
+    std::size_t offset = 0;
+    std::size_t bytes = 0;
+};
+
+// The chunks that decide a PNG's pixels as libpng reads a whole image and
+// stops at the end of its image data (as SDL_image does): IHDR, the palette,
+// the transparency chunk libpng keeps, and the first run of IDAT chunks.
+struct PngPixelChunks {
+    int colourType = 0;
+    int depth = 0;
+    PngChunkSpan header;
+    std::optional<PngChunkSpan> palette;
+    // Palette entries libpng keeps: those in PLTE, at most 2^depth.
+    std::uint32_t paletteEntries = 0;
+    // The first tRNS before the image data whose CRC holds and which fits
+    // the colour type and palette; libpng drops any other with a warning.
+    std::optional<PngChunkSpan> transparency;
+    std::vector<PngChunkSpan> imageData;
+};
+
+// Walks the chunks of a PNG that passed ReadPngHeader and PngChunksFit and
+// finds those of PngPixelChunks, checking what libpng checks before and in
+// its image data. Returns nothing for what libpng refuses there: a critical
+// chunk whose CRC fails, an unknown critical chunk, a chunk type that is not
+// four letters, a second IHDR or PLTE, IEND before any image data, a palette
+// image without PLTE. Reads nothing beyond `size`.
+std::optional<PngPixelChunks> FindPngPixelChunks(const std::uint8_t* bytes, std::size_t size);
+
+// True for a grey PNG with a transparent grey: SDL_image 1.2 hands libpng's
+// grey-and-alpha rows over as colour pixels, so its picture is wrong. Both
+// decoders refuse it.
+bool PngKeysAGrey(const PngPixelChunks& chunks);
+
+// The CRC-32 of PNG chunks (ISO 3309) over `size` bytes.
+std::uint32_t PngCrc32(const std::uint8_t* bytes, std::size_t size);
 
 // The layout facts of a BMP file that a reader needs before trusting it.
 struct BmpHeader {

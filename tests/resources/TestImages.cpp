@@ -1,5 +1,6 @@
 #include "TestImages.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tarnwood::test {
@@ -45,11 +46,27 @@ void PutChunk(std::string& out, const std::string& type, const std::string& data
 std::string EncodePng(int width, int height, int colourType, const std::vector<std::uint8_t>& pixels)
 {
     const int channels = colourType == 6 ? 4 : 3;
+    const auto rowBytes = static_cast<std::size_t>(width * channels);
+    std::vector<std::string> rows;
+    for (int y = 0; y < height; ++y)
+        rows.emplace_back(reinterpret_cast<const char*>(pixels.data()) + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+    return EncodePngRows(width, height, 8, colourType, rows);
+}
+
+std::string EncodePngChunk(const PngChunk& chunk)
+{
+    std::string out;
+    PutChunk(out, chunk.type, chunk.data);
+    return out;
+}
+
+std::string EncodePngRows(int width, int height, int depth, int colourType, const std::vector<std::string>& rows,
+                          const std::vector<PngChunk>& chunks)
+{
     std::string raw;
-    for (int y = 0; y < height; ++y) {
+    for (const std::string& row : rows) {
         raw.push_back(0);  // filter: none
-        for (int x = 0; x < width * channels; ++x)
-            raw.push_back(static_cast<char>(pixels[static_cast<std::size_t>(y * width * channels + x)]));
+        raw += row;
     }
     std::string zlib = "\x78\x01";
     std::size_t offset = 0;
@@ -74,10 +91,12 @@ std::string EncodePng(int width, int height, int colourType, const std::vector<s
     std::string header;
     PutBigEndian(header, static_cast<std::uint32_t>(width));
     PutBigEndian(header, static_cast<std::uint32_t>(height));
-    header += std::string{8, static_cast<char>(colourType), 0, 0, 0};
+    header += std::string{static_cast<char>(depth), static_cast<char>(colourType), 0, 0, 0};
 
     std::string png = "\x89PNG\r\n\x1a\n";
     PutChunk(png, "IHDR", header);
+    for (const PngChunk& chunk : chunks)
+        PutChunk(png, chunk.type, chunk.data);
     PutChunk(png, "IDAT", zlib);
     PutChunk(png, "IEND", "");
     return png;
