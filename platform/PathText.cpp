@@ -2,20 +2,41 @@
 
 namespace tarnwood {
 
+namespace {
+
+// Where the last separator of `path` stands; npos when it has none.
+std::string::size_type LastSeparator(const std::string& path)
+{
+    for (std::string::size_type i = path.size(); i > 0; --i)
+        if (IsPathSeparator(path[i - 1]))
+            return i - 1;
+    return std::string::npos;
+}
+
+}
+
 std::string FolderOf(const std::string& path)
 {
-    const std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos)
+    const std::string::size_type separator = LastSeparator(path);
+    if (separator == std::string::npos)
         return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
+    const std::size_t root = RootLength(path);
+    if (separator < root)
+        return path.substr(0, root);
+    return path.substr(0, separator);
 }
 
 std::string FileNameOf(const std::string& path)
 {
-    const std::string::size_type slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string::size_type separator = LastSeparator(path);
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
+    if (!folder.empty() && IsPathSeparator(folder.back()))
+        return folder + name;
+    return folder + PathSeparator() + name;
 }
 
 std::vector<std::string> SplitText(const std::string& text, char separator)

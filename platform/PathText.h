@@ -5,14 +5,32 @@
 
 namespace tarnwood {
 
-// The folder part of `path`: everything before its last '/', "/" when that
-// is the only one, and "." when it has none. The path is taken as text; no
-// file is looked at.
+// Paths are taken as text here; no file is looked at. A separator is '/' on
+// Linux, and '/' or '\' on Windows, where paths are written with '\'.
+
+// The separator this platform writes between a folder and a name.
+char PathSeparator();
+
+// Whether `c` separates the parts of a path on this platform.
+bool IsPathSeparator(char c);
+
+// How many characters at the start of `path` name the root it begins at:
+// "/" on Linux; "\", "/" or a drive such as "C:\" on Windows; 0 for a
+// relative path.
+std::size_t RootLength(const std::string& path);
+
+// The folder part of `path`: everything before its last separator, the root
+// when that separator is the root's ("/" for "/cfg", "C:\" for "C:\cfg"),
+// and "." when it has none.
 std::string FolderOf(const std::string& path);
 
-// The part of `path` after its last '/' (the whole path when it has none;
-// empty when it ends in '/').
+// The part of `path` after its last separator (the whole path when it has
+// none; empty when it ends in one).
 std::string FileNameOf(const std::string& path);
+
+// `name` inside `folder`: the two joined by this platform's separator, or
+// directly when `folder` already ends in one.
+std::string JoinPath(const std::string& folder, const std::string& name);
 
 // `text` cut at every `separator`, in order, empty parts included: "a::b"
 // gives "a", "", "b" and an empty text one empty part.

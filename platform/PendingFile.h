@@ -32,18 +32,22 @@ public:
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
-    // Creates the empty temporary file in the folder open as `folderFd`,
-    // which the caller keeps open until Commit or destruction; `finalName` is
-    // a single name inside that folder. The file gets mode 0666 less the
-    // umask. A symbolic link is never followed or created.
+    // Creates the empty temporary file in the folder open as `folderFd` (see
+    // OpenFolder), which the caller keeps open until Commit or destruction;
+    // `finalName` is a single name inside that folder. The file gets mode
+    // 0666 less the umask (on Windows the access its folder hands on). A
+    // symbolic link is never followed or created.
     bool Create(int folderFd, const std::string& finalName);
     // Appends bytes (buffered).
     bool Write(const void* bytes, std::size_t count);
-    // Permission bits for the finished file, such as those of the file it replaces.
+    // Permission bits for the finished file, such as those of the file it
+    // replaces. Windows has none (a file's access comes from its folder):
+    // there only the owner's write bit counts, as the read-only attribute.
     bool SetMode(mode_t mode);
     // Writes the buffer out, optionally forces the data to the disk, closes
     // the file and renames it over the final name (replacing a file or a
-    // symbolic link of that name, never writing through one).
+    // symbolic link of that name, never writing through one). The bytes are
+    // written as given, with no line-end translation on any platform.
     bool Commit(bool sync);
 
     // The step at which the last failing call failed; none before a failure.

@@ -8,14 +8,17 @@
 namespace tarnwood {
 
 // One string value of the machine-wide configuration, read at construction.
-// On this platform a value "Name" under key "Software\Org\App\Section" lives
-// in the INI file `Org/App.conf`, section `[Section]`, key `Name`, found in
-// the first of the XDG system configuration directories ($XDG_CONFIG_DIRS,
-// colon-separated, default /etc/xdg) that holds a regular file readable by
-// this process. A missing file, section or key leaves the object without a
-// value and is not reported; a file that is there but cannot be read (no
-// permission, or a folder, FIFO or device in its place) is passed over the
-// same way, without ever waiting for it, and named in Unreadable().
+// On Windows it is the registry value `valueName` under the key `subKey` of
+// HKEY_LOCAL_MACHINE, a text (REG_SZ or REG_EXPAND_SZ, not expanded) up to
+// its first NUL. On Linux a value "Name" under key "Software\Org\App\Section"
+// lives in the INI file `Org/App.conf`, section `[Section]`, key `Name`,
+// found in the first of the XDG system configuration directories
+// ($XDG_CONFIG_DIRS, colon-separated, default /etc/xdg) that holds a regular
+// file readable by this process. A missing key, value, file or section
+// leaves the object without a value and is not reported; a value that is
+// there but cannot be read (no access, a value that is not a text; on Linux
+// a folder, FIFO or device in the file's place, passed over without ever
+// waiting for it) leaves it without one too, and is named in Unreadable().
 class RegistryString {
 public:
     RegistryString(const std::string& subKey, const std::string& valueName);
@@ -25,8 +28,8 @@ public:
     std::string Text() const { return value.value_or(std::string()); }
     // The value text followed directly by `fileName`.
     std::string Join(const std::string& fileName) const { return Text() + fileName; }
-    // One line naming the first file that was there but could not be read,
-    // and why; empty when there was none.
+    // One line naming the first value or file that was there but could not
+    // be read, and why; empty when there was none.
     const Problem& Unreadable() const { return unreadable; }
 
 protected:
@@ -35,10 +38,12 @@ protected:
 };
 
 // The install directory: the value "Path" under "Software\Velquist\Tarnwood\Settings".
-// Its text always ends with '/', since file names are appended to it directly.
-// Without a configured value it is the folder of the running executable, so a
-// freshly built install directory runs with no set-up at all. When a file
-// that would name it cannot be read, one line on stderr says so, once, unless
+// Its text always ends with a path separator ('/' is added on Linux, '\' on
+// Windows, when the value has none), since file names are appended to it
+// directly. Without a configured value (or with an empty one) it is the
+// folder of the running executable, so a freshly built install directory
+// runs with no set-up at all. When a value or file that would name it cannot
+// be read, one line on stderr says so, once, unless
 // HoldBackInstallDirectoryProblem came first.
 const RegistryString& InstallDirectory();
 
@@ -48,13 +53,14 @@ const RegistryString& InstallDirectory();
 // ran). Call before the first InstallDirectory().
 void HoldBackInstallDirectoryProblem();
 
-// Writes the line about a file that would name the install directory and
-// cannot be read, unless it has been written already; nothing when there
+// Writes the line about a value or file that would name the install
+// directory and cannot be read, unless it has been written already; nothing when there
 // was no such file.
 void WriteInstallDirectoryProblem();
 
-// The first of the XDG system configuration directories ($XDG_CONFIG_DIRS,
-// default /etc/xdg), as written there.
+// Linux only, where the machine-wide configuration lives in files: the first
+// of the XDG system configuration directories ($XDG_CONFIG_DIRS, default
+// /etc/xdg), as written there.
 std::string FirstConfigDirectory();
 
 }

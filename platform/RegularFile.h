@@ -13,17 +13,19 @@ namespace tarnwood {
 
 // A file opened for reading only when it is a regular file. Every file the
 // programs read is opened through this, so that nothing put in a file's
-// place can stall them: the open never waits (O_NONBLOCK, so a FIFO without
-// a writer or a device is not waited for), and anything but a regular file
-// is then refused before a byte is read. Reads from a regular file end at
+// place can stall them: the open never waits (on Linux O_NONBLOCK, so a FIFO
+// without a writer or a device is not waited for), and anything but a
+// regular file is then refused before a byte is read. Reads from a regular file end at
 // its end, so no read waits either (apart from a slow disk).
 class RegularFile {
 public:
-    // Opens `path` (symbolic links are followed), close-on-exec. On failure
+    // Opens `path` (symbolic links are followed), never handed on to a
+    // started program, and in binary mode. On failure
     // IsOpen() is false and Why() says why: the system's words for the errno
     // of the failed step (ENOENT when nothing is there), or "not a regular
     // file", without an errno, when the path names a folder, a FIFO, a socket
-    // or a device (also through a symbolic link).
+    // or a device (also through a symbolic link; on Windows a folder, a pipe
+    // or a device such as NUL).
     explicit RegularFile(const std::string& path);
     ~RegularFile();
     RegularFile(const RegularFile&) = delete;
@@ -50,6 +52,9 @@ public:
 
 private:
     struct StreamBuffer;
+
+    // Opens `path` as the constructor says; null, with `why` set, on failure.
+    static std::FILE* OpenRegular(const std::string& path, Problem& why, std::uint64_t& size);
 
     std::FILE* file = nullptr;
     Problem why;

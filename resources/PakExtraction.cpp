@@ -1,5 +1,6 @@
 #include "resources/PakExtraction.h"
 
+#include "platform/FolderFd.h"
 #include "platform/NoFollowFolder.h"
 #include "platform/PathText.h"
 #include "platform/PendingFile.h"
@@ -10,22 +11,35 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <set>
-#include <sys/stat.h>
 
 namespace tarnwood {
 
 namespace {
 
+// `path` cut at every separator of this platform (on Windows '\' as well as
+// '/'), empty parts included.
+std::vector<std::string> SplitPath(const std::string& path)
+{
+    std::vector<std::string> parts(1);
+    for (const char c : path) {
+        if (IsPathSeparator(c))
+            parts.emplace_back();
+        else
+            parts.back().push_back(c);
+    }
+    return parts;
+}
+
 // Why extracting `name` below a folder would write outside it; no problem
 // when it would not.
 Problem LeavesTheFolder(const std::string& name)
 {
-    if (!name.empty() && name.front() == '/')
+    // A root of this platform's: "/", or on Windows also "\" or a drive.
+    if (RootLength(name) > 0)
         return Problem("the entry name is an absolute path");
-    const std::vector<std::string> parts = SplitText(name, '/');
+    const std::vector<std::string> parts = SplitPath(name);
     if (std::find(parts.begin(), parts.end(), "..") != parts.end())
         return Problem("the entry name has a \"..\" component");
     return {};
@@ -34,7 +48,7 @@ Problem LeavesTheFolder(const std::string& name)
 // The components of a relative path, without empty and "." ones.
 std::vector<std::string> PathComponents(const std::string& relative)
 {
-    std::vector<std::string> parts = SplitText(relative, '/');
+    std::vector<std::string> parts = SplitPath(relative);
     std::erase_if(parts, [](const std::string& part) { return part.empty() || part == "."; });
     return parts;
 }
@@ -61,13 +75,17 @@ Result<std::vector<std::string>> EntryPath(const std::string& name, const std::s
 // the file `leaf` in `folder` is to be written; no problem when nothing does.
 Problem SomethingInTheWay(int folder, const std::string& leaf)
 {
-    struct stat info = {};
-    if (fstatat(folder, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(info.st_mode))
+    switch (EntryKindNoFollow(folder, leaf)) {
+    case FolderEntryKind::nothing:
+    case FolderEntryKind::regularFile:
         return {};
-    if (S_ISLNK(info.st_mode))
+    case FolderEntryKind::symbolicLink:
         return Problem("not extracted: a symbolic link is in the way and is not followed");
-    if (S_ISDIR(info.st_mode))
+    case FolderEntryKind::folder:
         return Problem("cannot create: it is a folder");
+    case FolderEntryKind::other:
+        break;
+    }
     return Problem("not extracted: it exists and is not a regular file");
 }
 
@@ -80,7 +98,7 @@ Problem ExtractEntry(int baseFolder, const std::string& base, const std::vector<
     int folder = baseFolder;
     std::string reached;
     for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
-        reached += (reached.empty() ? "" : "/") + parts[k];
+        reached += (reached.empty() ? std::string() : std::string(1, PathSeparator())) + parts[k];
         UniqueFd next = OpenOrMakeSubfolderNoFollow(folder, parts[k]);
         if (!next.Valid()) {
             const Problem why = errno == ELOOP ? Problem("it is a symbolic link, which is not followed")
@@ -121,7 +139,7 @@ bool ExtractPakEntries(const std::string& prefix, const std::vector<PakEntryRef>
                                                                 : prefix.substr(0, prefix.size() - namePrefix.size());
     std::error_code ignored;
     std::filesystem::create_directories(base, ignored);
-    UniqueFd baseFolder(open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd baseFolder = OpenFolder(base, FolderUse::Read);
     if (!baseFolder.Valid()) {
         const std::string reason = std::strerror(errno);
         for (const PakEntryRef& entry : entries)

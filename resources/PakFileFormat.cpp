@@ -1,5 +1,6 @@
 #include "resources/PakFileFormat.h"
 
+#include "platform/FolderFd.h"
 #include "platform/PathText.h"
 #include "platform/PendingFile.h"
 #include "platform/RegularFile.h"
@@ -12,9 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace tarnwood {
 
@@ -181,7 +181,7 @@ Problem WritePakFile(const std::string& path, const std::vector<PakEntryRef>& en
     if (exists && !S_ISREG(existing.st_mode)) {
         // A device or pipe (say, standard output) is written in place: there
         // is nothing on a disk to keep, and renaming over it would replace it.
-        UniqueFd device(open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+        UniqueFd device = OpenInPlaceForWriting(path);
         if (!device.Valid())
             return fail("cannot create");
         if (!WriteArchive(entries, [&](const void* b, std::size_t n) { return WriteAll(device.Get(), b, n); }))
@@ -196,15 +196,17 @@ Problem WritePakFile(const std::string& path, const std::vector<PakEntryRef>& en
     // leaves the old archive as it was. A symbolic link to an archive keeps
     // pointing at the replaced file.
     std::string target = path;
-    struct stat link = {};
-    if (exists && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
-        if (!resolved)
+    std::error_code error;
+    if (exists && std::filesystem::is_symlink(path, error)) {
+        const std::filesystem::path resolved = std::filesystem::canonical(path, error);
+        if (error) {
+            errno = error.value();
             return fail("cannot create");
-        target = resolved.get();
+        }
+        target = resolved.string();
     }
     const std::string fileName = FileNameOf(target);
-    UniqueFd folder(open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd folder = OpenFolder(FolderOf(target), FolderUse::Read);
     if (!folder.Valid())
         return fail("cannot create");
     if (fileName.empty() || fileName == "." || fileName == "..") {

@@ -3,6 +3,7 @@
 #include "app/settings/SettingsTable.h"
 
 #include "platform/AppDataFolder.h"
+#include "platform/PathText.h"
 #include "platform/RegularFile.h"
 #include "resources/LittleEndian.h"
 
@@ -82,7 +83,10 @@ const VideoMode& Settings::Mode() const
 std::string MachineSettingsFilePath()
 {
     // Only a write creates the machine-wide folder, never a look at it.
-    return MachineAppDataFolderPath() + "/" + kSettingsFileName;
+    const std::string folder = MachineAppDataFolderPath();
+    if (folder.empty())
+        return {};
+    return JoinPath(folder, kSettingsFileName);
 }
 
 std::string UserSettingsFilePath()
@@ -90,7 +94,7 @@ std::string UserSettingsFilePath()
     const std::string folder = UserAppDataFolder();
     if (folder.empty())
         return {};
-    return folder + "/" + kSettingsFileName;
+    return JoinPath(folder, kSettingsFileName);
 }
 
 std::string EffectiveSettingsFile(const std::string& userPath, const std::string& machinePath)

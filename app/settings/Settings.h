@@ -67,11 +67,13 @@ private:
 inline constexpr const char* kSettingsFileName = "velquist_Tarnwood_cfg";
 
 // The settings file in the machine-wide application-data folder, which
-// applies to every user who has no file of their own. Creates nothing.
+// applies to every user who has no file of their own. Creates nothing (on
+// Windows the system may make its common application-data folder). Empty
+// when the system names no such folder.
 std::string MachineSettingsFilePath();
 
 // The current user's own settings file in their application-data folder;
-// empty when the user has no home folder at all.
+// empty when the user has no such folder at all (no home folder on Linux).
 std::string UserSettingsFilePath();
 
 // Which of the two files is in effect: `userPath` when something exists

@@ -1,8 +1,10 @@
 #include "app/settings/SettingsStore.h"
 
+#include "app/settings/SettingsFolderWords.h"
 #include "platform/AppDataFolder.h"
 #include "platform/FollowLinks.h"
 #include "platform/PathText.h"
+#include "platform/SystemError.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -46,7 +48,7 @@ Problem NoTarget(const std::string& path)
 {
     if (!path.empty())
         return {};
-    return SettingsWriteProblem(path, "find a home folder for your own settings ($HOME is not set)", ENOENT);
+    return SettingsWriteProblem(path, ThisPlatformsSettingsFolderWords().findUserFolder, ENOENT);
 }
 
 }
@@ -115,7 +117,8 @@ bool MachineSettingsWritable(const SettingsLocations& locations)
     if (access(file.c_str(), F_OK) == 0)
         return access(file.c_str(), W_OK) == 0;
     std::string folder = FolderOf(file);
-    while (access(folder.c_str(), F_OK) != 0 && folder != "/" && folder != ".")
+    // Up to the root or ".", whose folder is themselves.
+    while (access(folder.c_str(), F_OK) != 0 && FolderOf(folder) != folder)
         folder = FolderOf(folder);
     return access(folder.c_str(), W_OK | X_OK) == 0;
 }
@@ -127,36 +130,31 @@ std::string DescribeWriteFailure(const std::string& path, SettingsScope scope, c
     const Result<std::string> followed = FollowLinks(path);
     const std::string& written = followed ? *followed : path;
     const std::string folder = FolderOf(written);
+    const SettingsFolderWords& words = ThisPlatformsSettingsFolderWords();
     std::string text = problem.Text() + ".\n";
-    switch (problem.Error()) {
+    // Every way of saying that the disk takes no more gets the same advice.
+    switch (IsNoSpaceError(problem.Error()) ? ENOSPC : problem.Error()) {
     case EACCES:
     case EPERM:
         if (written != path && scope == SettingsScope::Machine)
             text += path + " is a symbolic link to " + written + ", so the new settings are written in " + folder
-                + ". Run " + configName
-                + " --system as someone who may change that folder (for example with sudo), or leave out --system "
-                  "to change only your own settings.\n";
+                + ". Run " + configName + " --system " + words.asSomeoneWhoMayChangeIt
+                + ", or leave out --system to change only your own settings.\n";
         else if (written != path)
             text += path + " is a symbolic link to " + written + ", so your new settings are written in " + folder
                 + ". Make that folder writable for you, or make the link point to a file in a folder you can "
                   "write.\n";
         else if (scope == SettingsScope::Machine)
             text += "The machine-wide settings, for every user without settings of their own, are kept in " + folder
-                + " (the first folder of $XDG_CONFIG_DIRS, /etc/xdg by default), which only an "
-                  "administrator may change. Run "
-                + configName
-                + " --system as an administrator (for example with sudo), "
-                  "or leave out --system to change only your own settings.\n";
+                + words.machineFolder + ", which only an administrator may change. Run " + configName + " --system "
+                + words.asAdministrator + ", or leave out --system to change only your own settings.\n";
         else
-            text += "Your own settings are kept in " + folder
-                + " ($XDG_CONFIG_HOME, or ~/.config when it is not set). Make that folder writable for you, "
-                  "or set $XDG_CONFIG_HOME to a folder you can write.\n";
+            text += "Your own settings are kept in " + folder + words.userFolder + ". " + words.userFolderAdvice + "\n";
         break;
     case EROFS:
         text += "The folder " + folder + " is on a file system that is mounted read-only.\n";
         break;
     case ENOSPC:
-    case EDQUOT:
         text += "The disk that holds " + folder
             + " is full (or your share of it is used up). "
               "Free some space there and try again.\n";

@@ -1,6 +1,7 @@
 #include "app/settings/SettingsWriter.h"
 
 #include "app/settings/SettingsTable.h"
+#include "platform/FolderFd.h"
 #include "platform/PathText.h"
 #include "platform/PendingFile.h"
 #include "platform/UniqueFd.h"
@@ -8,10 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
@@ -55,9 +53,9 @@ Problem WriteSettingsFile(const std::string& path, const Settings& settings)
     const std::string folder = FolderOf(path);
     if (Problem problem = MakeFolder(path, folder))
         return problem;
-    // O_PATH: the folder is only named in the calls below, so it need not be
+    // The folder is only named in the calls below, so it need not be
     // readable, only searchable.
-    const UniqueFd folderFd(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd folderFd = OpenFolder(folder, FolderUse::NameFiles);
     PendingFile file;
     if (!folderFd.Valid() || !file.Create(folderFd.Get(), FileNameOf(path)))
         return SettingsWriteProblem(path, "create a temporary file in " + folder, errno);
@@ -89,19 +87,13 @@ Problem SettingsFolderLock::Acquire(const std::string& path, int timeoutMs)
     const std::string folder = FolderOf(path);
     if (Problem problem = MakeFolder(path, folder))
         return problem;
-    if (!folderFd.Valid())
-        folderFd = UniqueFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folderFd.Valid())
-        return SettingsWriteProblem(path, "open the folder " + folder, errno);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        if (flock(folderFd.Get(), LOCK_EX | LOCK_NB) == 0)
+        const Problem problem = TryLock(path, folder);
+        if (!problem)
             return {};
-        if (errno == EINTR)
-            continue;
-        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline)
-            return SettingsWriteProblem(path, "lock the folder " + folder + " against other changes to the settings",
-                                        errno);
+        if (problem.Error() != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline)
+            return problem;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }

@@ -2,8 +2,7 @@
 
 #include "app/settings/Settings.h"
 #include "platform/Problem.h"
-#include "platform/UniqueFd.h"
-
+#include <memory>
 #include <string>
 
 namespace tarnwood {
@@ -39,8 +38,10 @@ Problem SettingsWriteProblem(const std::string& path, const std::string& step, i
 // program's read-modify-write of the file is never interleaved with
 // another's: without it, two changes made at the same moment would both
 // read the old file, and the later rename would drop the earlier change.
-// The lock is taken on the folder itself, so no lock file is left behind;
-// it is released when the object goes (or when the process ends).
+// The lock is taken on the folder itself (on Windows, which cannot lock a
+// folder, on a named mutex of the system's that stands for the folder), so no
+// lock file is left behind; it is released when the object goes (or when the
+// process ends).
 class SettingsFolderLock {
 public:
     SettingsFolderLock() = default;
@@ -54,7 +55,12 @@ public:
     Problem Acquire(const std::string& path, int timeoutMs);
 
 private:
-    UniqueFd folderFd;
+    // One attempt: no problem when the lock of `folder` is now held, a
+    // problem with EWOULDBLOCK when another program holds it.
+    Problem TryLock(const std::string& path, const std::string& folder);
+
+    // What holds the lock while it lives: the open folder, or the mutex.
+    std::shared_ptr<void> held;
 };
 
 }

@@ -19,4 +19,18 @@ UniqueFd OpenOrMakeSubfolderNoFollow(int parent, const std::string& name)
     return UniqueFd(openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
+FolderEntryKind EntryKindNoFollow(int parent, const std::string& name)
+{
+    struct stat info = {};
+    if (fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return FolderEntryKind::nothing;
+    if (S_ISREG(info.st_mode))
+        return FolderEntryKind::regularFile;
+    if (S_ISLNK(info.st_mode))
+        return FolderEntryKind::symbolicLink;
+    if (S_ISDIR(info.st_mode))
+        return FolderEntryKind::folder;
+    return FolderEntryKind::other;
+}
+
 }

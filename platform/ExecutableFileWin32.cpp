@@ -1,0 +1,44 @@
+#include "platform/ExecutableFile.h"
+
+#include "platform/PathText.h"
+
+#include <cstring>
+#include <vector>
+#include <windows.h>
+
+namespace tarnwood {
+
+namespace {
+
+std::string ExecutablePath()
+{
+    std::vector<char> path(MAX_PATH);
+    for (;;) {
+        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return {};
+        // A name that fills the buffer may have been cut short.
+        if (length < path.size())
+            return std::string(path.data(), length);
+        path.resize(path.size() * 2);
+    }
+}
+
+}
+
+std::string ExecutableFolder()
+{
+    const std::string path = ExecutablePath();
+    return path.empty() ? std::string() : FolderOf(path);
+}
+
+std::string ExecutableShortName()
+{
+    std::string name = FileNameOf(ExecutablePath());
+    const std::string suffix = ".exe";
+    if (name.size() > suffix.size() && _stricmp(name.c_str() + name.size() - suffix.size(), suffix.c_str()) == 0)
+        name.resize(name.size() - suffix.size());
+    return name;
+}
+
+}
