@@ -1,18 +1,14 @@
 #include "app/player/MainLoop.h"
 
 #include "app/player/RunModeSignals.h"
+#include "app/player/WorkWait.h"
 #include "app/runtime/FrameStep.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <poll.h>
 
 namespace tarnwood {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // More events than any person or host sends in one frame.
 constexpr int kEventsPerFrame = 256;
@@ -20,41 +16,26 @@ constexpr int kEventsPerFrame = 256;
 // The longest nap of a pause between two looks at the events.
 constexpr auto kEventNap = std::chrono::milliseconds(20);
 
-// Sleeps until `deadline` (none: without limit), a stop signal, or an event
-// on the host window's connection (`hostDescriptor`, -1 for none).
-void WaitForWork(int hostDescriptor, const Clock::time_point* deadline)
-{
-    pollfd ready[2] = {{StopSignalDescriptor(), POLLIN, 0}, {hostDescriptor, POLLIN, 0}};
-    timespec timeout{};
-    if (deadline != nullptr) {
-        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - Clock::now()).count();
-        if (left <= 0)
-            return;
-        timeout.tv_sec = static_cast<time_t>(left / 1'000'000'000);
-        timeout.tv_nsec = static_cast<long>(left % 1'000'000'000);
-    }
-    ppoll(ready, hostDescriptor >= 0 ? 2 : 1, deadline != nullptr ? &timeout : nullptr, nullptr);
 }
 
-}
-
-bool IsEndingEvent(const SDL_Event& event, const Settings& settings, std::uint32_t ticks)
+bool IsEndingEvent(const InputEvent& event, const Settings& settings, std::uint32_t ticks)
 {
-    switch (event.type) {
-    case SDL_KEYDOWN:
-        return event.key.keysym.sym == SDLK_ESCAPE;
-    case SDL_MOUSEMOTION:
+    switch (event.kind) {
+    case InputKind::KeyDown:
+        return event.escape;
+    case InputKind::MouseMotion:
         return ticks > 3000 && settings.exitOnMouseMove != 0;
-    default:
+    case InputKind::Other:
         return false;
     }
+    return false;
 }
 
 void RunMainLoop(SceneRoots& roots, const Settings& settings, Display& display, long delayMicroseconds)
 {
     DisplayHostWindow* host = display.HostWindow();
     const auto delay = std::chrono::microseconds(delayMicroseconds);
-    Clock::time_point nextFrame = Clock::now();
+    WorkClock::time_point nextFrame = WorkClock::now();
     bool quit = false;
     auto end = [&]() {
         quit = true;
@@ -73,10 +54,10 @@ void RunMainLoop(SceneRoots& roots, const Settings& settings, Display& display, 
         }
         // A bounded drain: a source that posts events as fast as they are
         // read (pointer warping, a flooding client) must not stop the frames.
-        SDL_Event event;
-        for (int drained = 0; drained < kEventsPerFrame && SDL_PollEvent(&event); ++drained) {
+        InputEvent event;
+        for (int drained = 0; drained < kEventsPerFrame && PollInputEvent(event); ++drained) {
             // The host owns the keyboard and the pointer of its window.
-            if (host == nullptr && IsEndingEvent(event, settings, SDL_GetTicks()))
+            if (host == nullptr && IsEndingEvent(event, settings, TicksSinceStart()))
                 end();
         }
         // A stop is answered at once: the frames of an ending are for a
@@ -85,22 +66,22 @@ void RunMainLoop(SceneRoots& roots, const Settings& settings, Display& display, 
         if (StopSignalReceived())
             return;
         if (!quit && host != nullptr && !host->Visible()) {
-            WaitForWork(host->Descriptor(), nullptr);
+            WaitForWork(host, nullptr);
             continue;
         }
-        if (!quit && delayMicroseconds > 0 && Clock::now() < nextFrame) {
-            // SDL's own connection is not ours to wait on, so on the
+        if (!quit && delayMicroseconds > 0 && WorkClock::now() < nextFrame) {
+            // The surface's own event source is not ours to wait on, so on the
             // program's own surface the pause is cut into short naps with
             // the events drained between them: Escape ends a long pause.
-            const Clock::time_point wake = host != nullptr ? nextFrame : std::min(nextFrame, Clock::now() + kEventNap);
-            WaitForWork(host != nullptr ? host->Descriptor() : -1, &wake);
+            const WorkClock::time_point wake = host != nullptr ? nextFrame : std::min(nextFrame, WorkClock::now() + kEventNap);
+            WaitForWork(host, &wake);
             continue;
         }
-        RenderFrame(roots, SDL_GetTicks());
+        RenderFrame(roots, TicksSinceStart());
         display.SwapBuffers();
         // Counted from the frame's end: a frame slower than the delay is
         // still followed by the pause, as the hosts' own programs do.
-        nextFrame = Clock::now() + delay;
+        nextFrame = WorkClock::now() + delay;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "app/player/MainLoop.h"
+#include "app/runtime/InputEventLinux.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST(MainLoopEvents, OnlyEscapeAndLateMouseMotionWithTheSettingEndTheScene)
         {"focus", Event(SDL_ACTIVEEVENT), &on, 10000, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IsEndingEvent(c.event, *c.settings, c.ticks), c.ends) << c.what;
+        EXPECT_EQ(IsEndingEvent(ToInputEvent(c.event), *c.settings, c.ticks), c.ends) << c.what;
 }
 
 }
