@@ -73,7 +73,8 @@ void RunMainLoop(SceneRoots& roots, const Settings& settings, Display& display, 
             // The surface's own event source is not ours to wait on, so on the
             // program's own surface the pause is cut into short naps with
             // the events drained between them: Escape ends a long pause.
-            const WorkClock::time_point wake = host != nullptr ? nextFrame : std::min(nextFrame, WorkClock::now() + kEventNap);
+            const WorkClock::time_point wake = host != nullptr ? nextFrame
+                                                               : std::min(nextFrame, WorkClock::now() + kEventNap);
             WaitForWork(host, &wake);
             continue;
         }

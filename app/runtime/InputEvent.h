@@ -8,9 +8,9 @@ namespace tarnwood {
 // surface: the platform's event (an SDL event, a window message) reduced to
 // the kinds that can end a run.
 enum class InputKind {
-    KeyDown,     // a key went down; `escape` says whether it was Escape
-    MouseMotion, // the pointer moved
-    Other,       // anything else: key releases, buttons, focus, quit requests
+    KeyDown,  // a key went down; `escape` says whether it was Escape
+    MouseMotion,  // the pointer moved
+    Other,  // anything else: key releases, buttons, focus, quit requests
 };
 
 struct InputEvent {
