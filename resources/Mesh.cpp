@@ -6,6 +6,7 @@
 #include "resources/ResourceManager.h"
 #include "resources/TransparentList.h"
 
+#include <GL/glext.h>
 #include <cstring>
 
 namespace tarnwood {

@@ -1,6 +1,7 @@
 #include "scene/WallClock.h"
 
 #include "scene/FrameTick.h"
+#include "scene/LocalTimeOf.h"
 
 namespace tarnwood {
 
@@ -21,7 +22,7 @@ std::tm WallClock::LocalNow() const
         now = std::time(nullptr);
     }
     std::tm local{};
-    if (localtime_r(&now, &local) == nullptr) {
+    if (!LocalTimeOf(now, local)) {
         local = std::tm{};
         local.tm_mday = 1;
     }

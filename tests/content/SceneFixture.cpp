@@ -5,6 +5,7 @@
 #include "content/FrameRate.h"
 #include "scene/FrameTick.h"
 #include "scene/WallClock.h"
+#include "support/Environment.h"
 #include "support/LocalTime.h"
 
 #include <cstdlib>
@@ -16,7 +17,7 @@ void SceneFixture::SetUp()
     ResourceManager::Instance().SetBasePath(TARNWOOD_INSTALL_DIR "/");
     // A window of the surface's own size: SDL's scaling path keeps a few
     // bytes of its own that the leak checker cannot name.
-    setenv("SDL12COMPAT_OPENGL_SCALING", "0", 1);
+    SetEnvironment("SDL12COMPAT_OPENGL_SCALING", "0");
     display = std::make_unique<Display>(160, 120, 32);
     ResetShownClockValues();
     shownDay = -1;

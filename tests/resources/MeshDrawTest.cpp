@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/glext.h>
 #include <algorithm>
 #include <array>
 #include <cstdlib>

@@ -182,7 +182,7 @@ TEST_F(ModelEntry, RecordsThatDoNotFitAcquireNothing)
         EXPECT_FALSE(mesh.IsParsed()) << what;
         EXPECT_EQ(References(), 0) << what;
     };
-    for (std::size_t cut : {0ul, 3ul, 4ul, 7ul, 8ul, 100ul, 152ul, 153ul, record.size() - 1}) {
+    for (std::size_t cut : std::initializer_list<std::size_t>{0, 3, 4, 7, 8, 100, 152, 153, record.size() - 1}) {
         tryParse(std::vector<std::uint8_t>(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(cut)),
                  "cut at " + std::to_string(cut));
     }

@@ -1,9 +1,12 @@
 #include "TempDir.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -11,10 +14,22 @@ namespace tarnwood::test {
 
 TempDir::TempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarnwood-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    path = pattern;
+    // A random name, made anew while it is taken: create_directory fails for
+    // nothing but a name that exists, so no other process shares the folder.
+    std::random_device entropy;
+    std::mt19937_64 names((std::uint64_t{entropy()} << 32) ^ entropy());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[17];
+        std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(names()));
+        const std::filesystem::path candidate = std::filesystem::temp_directory_path()
+            / ("tarnwood-test-" + std::string(suffix));
+        if (std::filesystem::create_directory(candidate)) {
+            std::filesystem::permissions(candidate, std::filesystem::perms::owner_all);
+            path = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("no fresh temporary folder");
 }
 
 TempDir::~TempDir()
