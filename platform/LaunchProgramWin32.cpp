@@ -52,6 +52,22 @@ void ReleaseJob(HANDLE job)
     SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
 }
 
+// The reason to give for a program that CreateProcess did not start with
+// `error`: the system's, except where it names the wrong step. A missing
+// folder is said to be missing, not "not a folder", and a folder in the
+// program's place is a file that cannot be executed, as on Linux (where
+// Wine says an invalid handle).
+unsigned long WhyNotStarted(const std::string& path, const std::string& workDir, unsigned long error)
+{
+    const DWORD folder = GetFileAttributesA(workDir.c_str());
+    if (folder == INVALID_FILE_ATTRIBUTES)
+        return GetLastError();
+    const DWORD program = GetFileAttributesA(path.c_str());
+    if (program != INVALID_FILE_ATTRIBUTES && (program & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return ERROR_ACCESS_DENIED;
+    return error;
+}
+
 }
 
 std::string ProgramFileName(const std::string& hostName)
@@ -75,7 +91,7 @@ Problem StartProgram(const std::string& path, bool wait, void (*started)(pid_t),
     PROCESS_INFORMATION created = {};
     if (!CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, wait ? CREATE_SUSPENDED : 0, nullptr,
                         workDir.c_str(), &startup, &created))
-        return SystemProblem(what, GetLastError());
+        return SystemProblem(what, WhyNotStarted(path, workDir, GetLastError()));
     const OwnedHandle process(created.hProcess);
     const OwnedHandle thread(created.hThread);
     if (!wait)
