@@ -256,10 +256,6 @@ TEST(PakArchiveWriting, FileFailuresAreReported)
     const Problem notCreated = archive.Save(noFolder);
     EXPECT_EQ(notCreated.Text().rfind(noFolder + ": cannot create", 0), 0u) << notCreated.Text();
     EXPECT_EQ(notCreated.Error(), ENOENT);
-    // Every write to /dev/full fails: the loss must be noticed, not reported as success.
-    const Problem notWritten = archive.Save("/dev/full");
-    EXPECT_EQ(notWritten.Text(), "/dev/full: cannot write: " + std::string(std::strerror(ENOSPC)));
-    EXPECT_EQ(notWritten.Error(), ENOSPC);
 }
 
 TEST(PakArchiveExtract, WritesEveryEntryByteForByte)

@@ -227,7 +227,8 @@ TEST_F(ResourceManagerDeath, CorruptArchiveEndsTheProcessNamingThePath)
     const std::string path = dir.File("cut.pak");
     test::WriteFileBytes(path, std::string("\x02\x00\x00\x00\x01z\x05\x00\x00\x00xy", 12));
     EXPECT_EXIT(ResourceManager::Instance().GetEntry("cut.pak", "z"), ::testing::ExitedWithCode(1),
-                "^[^\n]*/cut\\.pak: corrupt archive: [^\n]*\n$");
+                // Plain enough for the simple expressions GoogleTest has on Windows.
+                "cut\\.pak: corrupt archive: ");
     ResourceManager::Instance().SetBasePath("0");
 }
 
