@@ -1,7 +1,6 @@
 #include "app/runtime/PreviewPixels.h"
 
-#include "platform/RegularFile.h"
-#include "resources/ImageHeader.h"
+#include "app/runtime/PreviewPictureFile.h"
 
 #include <SDL/SDL.h>
 #include <algorithm>
@@ -17,41 +16,6 @@ struct SurfaceFree {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 
-// Largest header (file header and V5 info header) read before the checks.
-constexpr std::size_t bmpHeaderBytes = 14 + 124;
-// A 24-bit picture needs no colour table; a few kilobytes of optional
-// tables between the headers and the pixels are tolerated, no more.
-constexpr std::uint32_t maxPixelOffset = 64 * 1024;
-
-// The bytes of the picture at `path` when its header describes an
-// uncompressed 24-bit BMP of at most maxWidth x maxHeight pixels that the
-// file holds whole; empty otherwise. Only the header and those pixels are
-// read, so a header claiming an absurd size costs nothing.
-std::vector<std::uint8_t> ReadShownPicture(const std::string& path, int maxWidth, int maxHeight)
-{
-    RegularFile file(path);
-    if (!file.IsOpen())
-        return {};
-    const std::uint64_t fileSize = file.Size();
-    std::vector<std::uint8_t> bytes(bmpHeaderBytes);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.Stream()));
-    const std::optional<BmpHeader> header = ReadBmpHeader(bytes.data(), bytes.size());
-    if (!header || header->bitsPerPixel != 24 || header->compression != 0 || header->pixelOffset > maxPixelOffset)
-        return {};
-    const std::int64_t rows = header->height < 0 ? -std::int64_t{header->height} : header->height;
-    if (header->width < 1 || header->width > maxWidth || rows < 1 || rows > maxHeight)
-        return {};
-    const std::uint64_t needed = header->pixelOffset
-        + BmpRowBytes(static_cast<std::uint32_t>(header->width), header->bitsPerPixel) * static_cast<std::uint64_t>(rows);
-    if (header->pixelOffset < 14 + 40 || needed > fileSize || needed < bytes.size())
-        return {};
-    const std::size_t already = bytes.size();
-    bytes.resize(static_cast<std::size_t>(needed));
-    if (std::fread(bytes.data() + already, 1, bytes.size() - already, file.Stream()) != bytes.size() - already)
-        return {};
-    return bytes;
-}
-
 }
 
 std::vector<std::uint32_t> PreviewPixels(int paneWidth, int paneHeight, const std::string& picturePath)
@@ -62,7 +26,7 @@ std::vector<std::uint32_t> PreviewPixels(int paneWidth, int paneHeight, const st
     if (paneWidth != kPreviewPictureWidth)
         return pixels;
 
-    const std::vector<std::uint8_t> file = ReadShownPicture(picturePath, paneWidth, paneHeight);
+    const std::vector<std::uint8_t> file = ReadPreviewPictureFile(picturePath, paneWidth, paneHeight);
     if (file.empty() || file.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return pixels;
     // SDL_LoadBMP_RW with freesrc = 1 closes the memory stream, also on failure.
