@@ -1,6 +1,6 @@
 #include "platform/LaunchProgram.h"
 
-#include "LaunchProbeWin32.h"
+#include "support/LaunchProbeWin32.h"
 #include "platform/PathText.h"
 #include "platform/RegistryString.h"
 #include "support/TempDir.h"

@@ -1,8 +1,9 @@
 #include "platform/RegistryString.h"
 
-#include "LaunchProbeWin32.h"
 #include "platform/ExecutableFile.h"
 #include "platform/LaunchProgram.h"
+#include "support/InstallValueWin32.h"
+#include "support/LaunchProbeWin32.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -12,62 +13,13 @@
 namespace tarnwood {
 namespace {
 
+using test::InstallValue;
 using test::LaunchProbe;
-
-const char* const kKey = "Software\\Velquist\\Tarnwood\\Settings";
-
-// The install directory's registry value for one test: the test sets it as
-// it needs, and the value the machine had is put back afterwards (Wine runs
-// the tests with the right to change HKEY_LOCAL_MACHINE).
-class InstallValue : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const RegistryString before(kKey, "Path");
-        if (before.HasValue())
-            saved = before.Text();
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-    }
-    void TearDown() override
-    {
-        if (saved)
-            SetText(*saved);
-        else
-            Remove();
-        RegCloseKey(key);
-    }
-
-    void SetText(const std::string& text)
-    {
-        ASSERT_EQ(RegSetValueExA(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                                 static_cast<DWORD>(text.size() + 1)),
-                  ERROR_SUCCESS);
-    }
-    void SetNumber(DWORD number)
-    {
-        ASSERT_EQ(RegSetValueExA(key, "Path", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number),
-                  ERROR_SUCCESS);
-    }
-    void Remove() { RegDeleteValueA(key, "Path"); }
-
-    // The install directory as a fresh program sees it.
-    static std::string SeenByAProgram()
-    {
-        LaunchProbe probe;
-        const Problem notStarted = StartProgram(LaunchProbe::Path(), true);
-        EXPECT_EQ(notStarted.Text(), "");
-        return probe.Record()["install"];
-    }
-
-    HKEY key = nullptr;
-    std::optional<std::string> saved;
-};
 
 TEST_F(InstallValue, ValueIsReadAsStoredUpToItsNul)
 {
     SetText("C:\\Program Files\\Tarnwood\\");
-    const RegistryString path(kKey, "Path");
+    const RegistryString path(test::kInstallKey, "Path");
     EXPECT_TRUE(path.HasValue());
     EXPECT_EQ(path.Text(), "C:\\Program Files\\Tarnwood\\");
     EXPECT_EQ(path.Join("main.pak"), "C:\\Program Files\\Tarnwood\\main.pak");
@@ -79,7 +31,7 @@ TEST_F(InstallValue, ValueIsReadAsStoredUpToItsNul)
 TEST_F(InstallValue, MissingOrNonTextValueLeavesNoValue)
 {
     Remove();
-    const RegistryString missingValue(kKey, "Path");
+    const RegistryString missingValue(test::kInstallKey, "Path");
     EXPECT_FALSE(missingValue.HasValue());
     EXPECT_FALSE(missingValue.Unreadable());
     const RegistryString missingKey("Software\\Velquist\\Tarnwood\\NoSuchSection", "Path");
@@ -87,7 +39,7 @@ TEST_F(InstallValue, MissingOrNonTextValueLeavesNoValue)
     EXPECT_FALSE(missingKey.Unreadable());
 
     SetNumber(42);
-    const RegistryString number(kKey, "Path");
+    const RegistryString number(test::kInstallKey, "Path");
     EXPECT_FALSE(number.HasValue());
     EXPECT_EQ(number.Unreadable().Text(),
               "cannot read HKEY_LOCAL_MACHINE\\Software\\Velquist\\Tarnwood\\Settings\\Path: it is not a text value");
