@@ -1,5 +1,7 @@
 #include "resources/EscapedName.h"
 
+#include "platform/PathText.h"
+
 namespace tarnwood {
 
 namespace {
@@ -48,9 +50,9 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i, char32_t& v
     return length;
 }
 
-}
-
-std::string EscapedName(std::string_view text)
+// `text` escaped as EscapedName says; a backslash is kept as it is when
+// `keepBackslash` is set.
+std::string Escaped(std::string_view text, bool keepBackslash)
 {
     std::string out;
     out.reserve(text.size());
@@ -80,7 +82,7 @@ std::string EscapedName(std::string_view text)
             out += "\\r";
             break;
         case '\\':
-            out += "\\\\";
+            out += keepBackslash ? "\\" : "\\\\";
             break;
         default:
             if (byte < 0x20 || byte == 0x7F)
@@ -91,6 +93,18 @@ std::string EscapedName(std::string_view text)
         ++i;
     }
     return out;
+}
+
+}
+
+std::string EscapedName(std::string_view text)
+{
+    return Escaped(text, false);
+}
+
+std::string EscapedPath(std::string_view path)
+{
+    return Escaped(path, IsPathSeparator('\\'));
 }
 
 }

@@ -173,7 +173,7 @@ Problem PakArchive::Save(const std::string& path) const
 {
     for (const Entry& entry : entries) {
         if (const Problem nameProblem = CheckName(entry.name))
-            return Problem(EscapedName(path) + ": cannot save entry \"" + EscapedName(Shortened(entry.name)) + "\"",
+            return Problem(EscapedPath(path) + ": cannot save entry \"" + EscapedName(Shortened(entry.name)) + "\"",
                            nameProblem);
     }
     return WritePakFile(path, EntryRefs());
@@ -187,9 +187,9 @@ bool PakArchive::ExtractAll(const std::string& prefix, std::vector<std::string>&
 
 Problem PakArchive::AddFile(const std::string& path)
 {
-    const std::string shownPath = EscapedName(path);
+    const std::string shownPath = EscapedPath(path);
     if (const Problem nameProblem = CheckName(path))
-        return Problem(EscapedName(Shortened(path)) + ": cannot add", nameProblem);
+        return Problem(EscapedPath(Shortened(path)) + ": cannot add", nameProblem);
     RegularFile file(path);
     if (!file.IsOpen())
         return Problem(shownPath + (file.NotARegularFile() ? ": cannot add" : ": cannot open"), file.Why());

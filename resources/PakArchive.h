@@ -88,7 +88,7 @@ public:
     // an earlier one is skipped with a line in `warnings`: the first entry of
     // a name is the one readers find. Entries that fail are skipped with one
     // line each in `problems`; the others are still written. Names in the
-    // lines are escaped (EscapedName). Returns true when every entry was
+    // lines are escaped (EscapedPath). Returns true when every entry was
     // written or skipped as a duplicate.
     bool ExtractAll(const std::string& prefix, std::vector<std::string>& problems, std::vector<std::string>& warnings) const;
 

@@ -103,7 +103,7 @@ Problem ExtractEntry(int baseFolder, const std::string& base, const std::vector<
         if (!next.Valid()) {
             const Problem why = errno == ELOOP ? Problem("it is a symbolic link, which is not followed")
                                                : Problem::FromErrno(errno);
-            return Problem("cannot create folder " + EscapedName(base + reached), why);
+            return Problem("cannot create folder " + EscapedPath(base + reached), why);
         }
         walked = std::move(next);
         folder = walked.Get();
@@ -129,7 +129,7 @@ bool ExtractPakEntries(const std::string& prefix, const std::vector<PakEntryRef>
     bool allWritten = true;
     const auto report = [&](const std::string& target, const std::string& line) {
         allWritten = false;
-        problems.push_back(EscapedName(target) + ": " + line);
+        problems.push_back(EscapedPath(target) + ": " + line);
     };
 
     // The prefix is a folder (given by the caller, links followed) and the
@@ -156,7 +156,7 @@ bool ExtractPakEntries(const std::string& prefix, const std::vector<PakEntryRef>
         if (!parts)
             report(target, parts.Why().Text());
         else if (!extracted.insert(*parts).second)
-            warnings.push_back(EscapedName(target) + ": not extracted: an earlier entry has the same name");
+            warnings.push_back(EscapedPath(target) + ": not extracted: an earlier entry has the same name");
         else if (const Problem notWritten = ExtractEntry(baseFolder.Get(), base, *parts, entry.data))
             report(target, notWritten.Text());
     }

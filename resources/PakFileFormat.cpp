@@ -150,7 +150,7 @@ Result<std::vector<PakFileEntry>> ReadPakFile(const std::string& path)
 {
     // Declared before the file so that it outlives the stream using it.
     std::unique_ptr<char[]> readBuffer;
-    const std::string shownPath = EscapedName(path);
+    const std::string shownPath = EscapedPath(path);
     RegularFile file(path);
     if (!file.IsOpen())
         return Problem(shownPath + ": cannot open archive", file.Why());
@@ -173,7 +173,7 @@ Result<std::vector<PakFileEntry>> ReadPakFile(const std::string& path)
 
 Problem WritePakFile(const std::string& path, const std::vector<PakEntryRef>& entries)
 {
-    const std::string shownPath = EscapedName(path);
+    const std::string shownPath = EscapedPath(path);
     const auto fail = [&](const std::string& what) { return Problem(shownPath + ": " + what, errno); };
 
     struct stat existing = {};

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace tarnwood {
 namespace {
@@ -16,6 +17,20 @@ TEST(PakArchiveWriting, AWriteThatFailsIsReported)
     const Problem notWritten = archive.Save("/dev/full");
     EXPECT_EQ(notWritten.Text(), "/dev/full: cannot write: " + std::string(std::strerror(ENOSPC)));
     EXPECT_EQ(notWritten.Error(), ENOSPC);
+}
+
+TEST(PakArchiveExtract, ADeviceInTheWayIsNeitherWrittenNorReplaced)
+{
+    std::vector<std::string> problems;
+    std::vector<std::string> warnings;
+    PakArchive archive;
+    ASSERT_EQ(archive.AddEntry("full", "abc", 3).Text(), "");
+    EXPECT_FALSE(archive.ExtractAll("/dev/", problems, warnings));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], "/dev/full: not extracted: it exists and is not a regular file");
+    struct stat info = {};
+    ASSERT_EQ(stat("/dev/full", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 }

@@ -1,5 +1,6 @@
 #include "tools/tarnwood-pak/PakTool.h"
 
+#include "platform/PathText.h"
 #include "resources/EscapedName.h"
 #include "resources/PakArchive.h"
 
@@ -56,7 +57,7 @@ int List(const std::string& path, std::ostream& out, std::ostream& err)
         out << archive->EntryAt(i).size << '\t' << EscapedName(archive->EntryName(i)) << '\n';
     out.flush();
     if (!out)
-        return Fail(err, "cannot write the listing of " + EscapedName(path));
+        return Fail(err, "cannot write the listing of " + EscapedPath(path));
     return PakTool::success;
 }
 
@@ -69,8 +70,9 @@ int Extract(const std::string& path, const std::string& folder, std::ostream& er
     std::error_code failure;
     std::filesystem::create_directories(folder, failure);
     if (failure)
-        return Fail(err, EscapedName(folder) + ": cannot create folder: " + failure.message());
-    const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
+        return Fail(err, EscapedPath(folder) + ": cannot create folder: " + failure.message());
+    // The folder and one separator after it, unless it ends in one already.
+    const std::string prefix = JoinPath(folder, "");
     std::vector<std::string> problems;
     std::vector<std::string> warnings;
     const bool extracted = archive->ExtractAll(prefix, problems, warnings);
@@ -87,7 +89,7 @@ int Create(const std::string& path, const std::vector<std::string>& files, std::
     for (const std::string& file : files) {
         // Only the first entry of a name can ever be found.
         if (archive.GetEntry(file).bytes != nullptr) {
-            Warn(err, EscapedName(file) + ": given more than once; added only the first time");
+            Warn(err, EscapedPath(file) + ": given more than once; added only the first time");
             continue;
         }
         if (const Problem problem = archive.AddFile(file))
