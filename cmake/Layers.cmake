@@ -42,6 +42,6 @@ tarnwood_layer(tools/config/dialog tools/config app/settings app platform)
 tarnwood_layer(tools/tarnwood-snapshot app/runtime app/settings app content scene resources proctex platform)
 tarnwood_layer(tools/tarnwood-soak app/runtime app/settings app content scene resources proctex platform)
 tarnwood_layer(tools/tarnwood-pak resources platform)
-# Tools that exist only in the Linux build: they draw through SDL (the
-# snapshot, the soak run) or GTK (the dialog).
-set(TARNWOOD_LINUX_ONLY_LAYERS tools/config/dialog tools/tarnwood-snapshot tools/tarnwood-soak)
+# Tools that exist only in the Linux build: they draw through SDL (the soak
+# run) or GTK (the dialog).
+set(TARNWOOD_LINUX_ONLY_LAYERS tools/config/dialog tools/tarnwood-soak)

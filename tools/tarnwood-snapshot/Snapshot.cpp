@@ -1,6 +1,3 @@
-// The framebuffer-object entry points, for reading a multisampled frame.
-#define GL_GLEXT_PROTOTYPES
-
 #include "tools/tarnwood-snapshot/Snapshot.h"
 
 #include "app/OptionReader.h"
@@ -12,18 +9,21 @@
 #include "platform/Problem.h"
 #include "platform/RegistryString.h"
 #include "platform/WholeFile.h"
-#include "resources/PngWriter.h"
 #include "resources/ResourceManager.h"
 #include "scene/WallClock.h"
+#include "tools/tarnwood-snapshot/FrameReadback.h"
+#include "tools/tarnwood-snapshot/LookWindow.h"
 #include "tools/tarnwood-snapshot/PreviewPicture.h"
 #include "tools/tarnwood-snapshot/SnapshotOptions.h"
+#include "tools/tarnwood-snapshot/SnapshotScene.h"
+#include "tools/tarnwood-snapshot/StillSurface.h"
 
 #include <GL/gl.h>
-#include <SDL/SDL.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 
@@ -31,65 +31,17 @@ namespace tarnwood {
 
 namespace {
 
-// The scene with the options' settings and pose. The start angle is drawn
-// from rand(), seeded anew so that every build of the same options matches.
-Problem BuildScene(const SnapshotOptions& options, const Settings& settings, const Display& display, SceneRoots& roots)
+// The tick of the still's frame `frame` (1 for the first), at a steady 60
+// frames per second.
+std::uint32_t StillFrameTick(long long frame)
 {
-    std::srand(options.seed);
-    roots = BuildTreeScene(settings.Overlays(), display.Edges());
-    return HoldPose(*roots.worldRoot, options.pose);
-}
-
-void ReportProblem(const Problem& problem)
-{
-    std::fprintf(stderr, "tarnwood-snapshot: %s\n", problem.Text().c_str());
-}
-
-// The frame as the screen shows it. Read straight from a multisampled
-// window, the back buffer gives one sample of each pixel, unsmoothed, so its
-// samples are first averaged into a single-sampled framebuffer.
-std::vector<std::uint8_t> ReadFrame(int width, int height)
-{
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-    GLint sampleBuffers = 0;
-    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
-    GLuint resolved = 0;
-    GLuint colour = 0;
-    if (sampleBuffers > 0) {
-        glGenRenderbuffers(1, &colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glGenFramebuffers(1, &resolved);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved);
-        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved);
-    }
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    if (resolved != 0) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &resolved);
-        glDeleteRenderbuffers(1, &colour);
-    }
-    return pixels;
-}
-
-Problem WriteFrame(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels)
-{
-    PixelRows rows;
-    rows.bytes = pixels.data();
-    rows.width = width;
-    rows.height = height;
-    rows.channels = 3;
-    rows.bottomUp = true;
-    return WritePngFile(path, rows);
+    return static_cast<std::uint32_t>((frame * 1000 + 30) / 60);
 }
 
 Problem WriteStill(const SnapshotOptions& options, const std::vector<std::uint8_t>& pixels)
 {
     if (!options.out.empty()) {
-        if (Problem problem = WriteFrame(options.out, options.width, options.height, pixels))
+        if (Problem problem = WriteFramePng(options.out, options.width, options.height, pixels))
             return problem;
     }
     if (options.preview.empty())
@@ -100,98 +52,55 @@ Problem WriteStill(const SnapshotOptions& options, const std::vector<std::uint8_
     return WriteWholeFile(options.preview, *picture);
 }
 
-int RunStill(const SnapshotOptions& options, const Settings& settings)
+// Draws `count` frames on from frame `first`, each finished and shown as the
+// main loop shows its frames, and prints what they cost in wall time: the
+// same code path in every build, for comparing builds.
+void TimeFrames(SceneRoots& roots, Display& display, long long first, long count)
 {
-    // Render straight into a window of the requested size: the default
-    // scaling path draws into a multisampled framebuffer of SDL's own, which
-    // glReadPixels cannot read.
-    setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
-    auto display = std::make_unique<Display>(options.width, options.height, 32);
-    SceneRoots roots;
-    if (const Problem problem = BuildScene(options, settings, *display, roots)) {
-        ReportProblem(problem);
-        return 1;
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> costs;
+    costs.reserve(static_cast<std::size_t>(count));
+    const Clock::time_point start = Clock::now();
+    Clock::time_point before = start;
+    for (long i = 0; i < count; ++i) {
+        RenderFrame(roots, StillFrameTick(first + i));
+        display.SwapBuffers();
+        glFinish();
+        const Clock::time_point after = Clock::now();
+        costs.push_back(std::chrono::duration<double, std::milli>(after - before).count());
+        before = after;
     }
-    const long frames = options.ms * 60 / 1000;
-    for (long i = 1; i <= frames || i == 1; ++i)
-        RenderFrame(roots, static_cast<std::uint32_t>((i * 1000 + 30) / 60));
-    const std::vector<std::uint8_t> pixels = ReadFrame(options.width, options.height);
-    DeleteScene(roots);
-    display.reset();
-    if (const Problem problem = WriteStill(options, pixels)) {
-        ReportProblem(problem);
-        return 1;
-    }
-    return 0;
+    const double total = std::chrono::duration<double, std::milli>(before - start).count();
+    std::sort(costs.begin(), costs.end());
+    std::printf("tarnwood-snapshot: %ld frames, mean %.3f ms, median %.3f ms, fastest %.3f ms\n", count,
+                total / static_cast<double>(count), costs[costs.size() / 2], costs.front());
+    std::fflush(stdout);
 }
 
-// The look-development window: the scene in real time until Escape or the
-// window closes. R deletes the scene, which gives back every archive, and
-// builds it again, so the archives are read anew from the install directory;
-// S saves the frame on screen.
-int RunWindow(const SnapshotOptions& options, const Settings& settings)
+int RunStill(const SnapshotOptions& options, const Settings& settings)
 {
-    setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
-    DisplayOptions windowed;
-    windowed.fullScreen = false;
-    auto display = std::make_unique<Display>(options.width, options.height, 32, windowed);
-    SDL_WM_SetCaption("Tarnwood look development: R reloads, S saves, Escape ends", nullptr);
+    std::unique_ptr<Display> display = OpenStillDisplay(options.width, options.height);
     SceneRoots roots;
-    if (const Problem problem = BuildScene(options, settings, *display, roots)) {
-        ReportProblem(problem);
+    if (const Problem problem = BuildSnapshotScene(options, settings, *display, roots)) {
+        ReportSnapshotProblem(problem);
         return 1;
     }
-    std::printf("tarnwood-snapshot: showing the archives of %s\n", ResourceManager::Instance().BasePath().c_str());
-    std::fflush(stdout);
-    const std::uint32_t start = SDL_GetTicks();
-    for (;;) {
-        SDL_Event event;
-        bool reload = false;
-        bool save = false;
-        bool quit = false;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT)
-                quit = true;
-            if (event.type != SDL_KEYDOWN)
-                continue;
-            if (event.key.keysym.sym == SDLK_ESCAPE)
-                quit = true;
-            else if (event.key.keysym.sym == SDLK_r)
-                reload = true;
-            else if (event.key.keysym.sym == SDLK_s)
-                save = true;
-        }
-        if (quit)
-            break;
-        if (reload) {
-            DeleteScene(roots);
-            if (const Problem problem = BuildScene(options, settings, *display, roots)) {
-                ReportProblem(problem);
-                return 1;
-            }
-            std::printf("tarnwood-snapshot: reloaded the archives\n");
-            std::fflush(stdout);
-        }
-        const std::uint32_t frameStart = SDL_GetTicks();
-        RenderFrame(roots, frameStart - start + 1);
-        if (save) {
-            if (options.out.empty()) {
-                std::printf("tarnwood-snapshot: no --out file to save to\n");
-            } else if (const Problem problem = WriteFrame(options.out, display->Width(), display->Height(),
-                                                          ReadFrame(display->Width(), display->Height()))) {
-                std::printf("tarnwood-snapshot: %s\n", problem.Text().c_str());
-            } else {
-                std::printf("tarnwood-snapshot: saved %s\n", options.out.c_str());
-            }
-            std::fflush(stdout);
-        }
-        SDL_GL_SwapBuffers();
-        // About 60 frames per second; the software renderer needs no more.
-        const std::uint32_t spent = SDL_GetTicks() - frameStart;
-        if (spent < 16)
-            SDL_Delay(16 - spent);
-    }
+    const long long frames = std::max(1LL, static_cast<long long>(options.ms) * 60 / 1000);
+    for (long long i = 1; i <= frames; ++i)
+        RenderFrame(roots, StillFrameTick(i));
+    const Result<std::vector<std::uint8_t>> pixels = ReadFrame(options.width, options.height);
+    if (pixels && options.timedFrames > 0)
+        TimeFrames(roots, *display, frames + 1, options.timedFrames);
     DeleteScene(roots);
+    display.reset();
+    if (!pixels) {
+        ReportSnapshotProblem(pixels.Why());
+        return 1;
+    }
+    if (const Problem problem = WriteStill(options, *pixels)) {
+        ReportSnapshotProblem(problem);
+        return 1;
+    }
     return 0;
 }
 
@@ -214,7 +123,7 @@ int RunSnapshot(const std::vector<std::string>& args)
         if (!read.exists || read.Unreadable()) {
             // Here the file was asked for: nothing there is a problem too.
             const Problem why = read.exists ? read.why : Problem::FromErrno(ENOENT);
-            ReportProblem(Problem("cannot open settings file " + options->settingsPath, why));
+            ReportSnapshotProblem(Problem("cannot open settings file " + options->settingsPath, why));
             return 1;
         }
         settings = read.settings;
@@ -231,7 +140,7 @@ int RunSnapshot(const std::vector<std::string>& args)
         WallClock::Instance().FixLocal(options->time, true);
     else
         WallClock::Instance().Fix(std::time(nullptr), true);
-    return options->window ? RunWindow(*options, settings) : RunStill(*options, settings);
+    return options->window ? RunLookWindow(*options, settings) : RunStill(*options, settings);
 }
 
 }

@@ -13,16 +13,18 @@ namespace tarnwood {
 const char* const kSnapshotUsage =
     "usage: tarnwood-snapshot [--out FILE.png] [--preview FILE.bmp] [--window] [--settings FILE]\n"
     "                         [--time \"YYYY-MM-DD HH:MM:SS\"] [--ms N] [--seed N] [--size WxH]\n"
-    "                         [--turn DEGREES] [--bob UNITS] [--world]\n"
+    "                         [--turn DEGREES] [--bob UNITS] [--world] [--time-frames K]\n"
     "       tarnwood-snapshot --help\n"
     "Renders the scene for N simulated milliseconds at 60 frames per second (default 5000)\n"
     "and writes the last frame as a PNG (--out) and/or shrunk to the 152x112 preview\n"
     "picture (--preview; rendered at 608x448 unless --size says otherwise).\n"
     "--turn holds the tree at that angle, --bob at that height (-10 to 10); --world\n"
     "leaves out the clock, the calendar and the frame rate.\n"
+    "--time-frames draws K more frames after the still one, each shown and finished,\n"
+    "and prints their mean, median and fastest time in milliseconds.\n"
     "--window keeps a window open instead, running in real time: R reloads the\n"
     "archives of the install directory (after a new bake), S saves the frame to the\n"
-    "--out file, Escape or closing the window ends it.\n"
+    "--out file, Escape or closing the window ends it (Linux build only).\n"
     "Needs a display (still pictures also render with SDL_VIDEODRIVER=offscreen);\n"
     "uses the archives of its install directory.\n";
 
@@ -57,6 +59,18 @@ bool ParseTime(const std::string& text, std::tm& out)
     t.tm_mon -= 1;
     t.tm_isdst = -1;
     out = t;
+    return true;
+}
+
+// A whole decimal number from 0 to 2^32 - 1, digits only.
+bool ParseSeed(const std::string& text, unsigned long long& value)
+{
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
+    if (v > 0xFFFFFFFFULL)
+        return false;
+    value = v;
     return true;
 }
 
@@ -103,6 +117,15 @@ Result<SnapshotOptions> ParseSnapshotOptions(const std::vector<std::string>& arg
         options.haveTime = true;
         return Problem();
     };
+    // Read here, not as a NumberOption: a long holds no 32-bit unsigned
+    // value where it is 32 bits wide itself (Windows).
+    const auto seed = [&options](const std::string& value) {
+        unsigned long long number = 0;
+        if (!ParseSeed(value, number))
+            return Problem(BadValue("--seed", value));
+        options.seed = static_cast<unsigned>(number);
+        return Problem();
+    };
     const auto size = [&options, &sizeGiven](const std::string& value) {
         Problem refused = ReadSize(value, 8192, options.width, options.height);
         sizeGiven = sizeGiven || !refused;
@@ -116,8 +139,8 @@ Result<SnapshotOptions> ParseSnapshotOptions(const std::vector<std::string>& arg
         {{"--settings"}, OptionValue::Required, text(options.settingsPath)},
         {{"--time"}, OptionValue::Required, time},
         NumberOption("--ms", 0, 24L * 3600 * 1000, BadValue, [&options](long ms) { options.ms = ms; }),
-        NumberOption("--seed", 0, 0xFFFFFFFFL, BadValue,
-                     [&options](long seed) { options.seed = static_cast<unsigned>(seed); }),
+        {{"--seed"}, OptionValue::Required, seed},
+        NumberOption("--time-frames", 0, 1000000, BadValue, [&options](long count) { options.timedFrames = count; }),
         {{"--size"}, OptionValue::Required, size},
         DecimalOption("--turn", -3600.0, 3600.0, " (degrees)", options.pose.turnDegrees),
         DecimalOption("--bob", -10.0, 10.0, " (from -10 to 10)", options.pose.bobUnits),

@@ -26,6 +26,9 @@ struct SnapshotOptions {
     // Simulated milliseconds before the still frame.
     long ms = 5000;
     unsigned seed = 1;
+    // Frames to draw and time after the still one, for comparing the cost of
+    // a frame between builds. 0: none.
+    long timedFrames = 0;
     int width = 1024;
     int height = 768;
     ScenePose pose;

@@ -55,6 +55,8 @@ TEST(SnapshotOptions, RefusesWithOneLineNamingTheWord)
         {{"--out", "a.png", "--ms", "soon"}, "bad --ms soon"},
         {{"--out", "a.png", "--ms", "86400001"}, "bad --ms 86400001"},
         {{"--out", "a.png", "--seed", "4294967296"}, "bad --seed 4294967296"},
+        {{"--out", "a.png", "--seed", "-1"}, "bad --seed -1"},
+        {{"--out", "a.png", "--time-frames", "-1"}, "bad --time-frames -1"},
         {{"--out", "a.png", "--size", "8193x16"}, "bad --size 8193x16 (expected WxH)"},
         {{"--out", "a.png", "--time", "2026-13-01 00:00:00"},
          "bad --time \"2026-13-01 00:00:00\" (expected \"YYYY-MM-DD HH:MM:SS\")"},
@@ -83,6 +85,18 @@ TEST(SnapshotOptions, ThePreviewRendersAtFourTimesItsSizeUnlessASizeIsGiven)
     EXPECT_EQ(sized->width, 304);
     EXPECT_EQ(sized->height, 224);
     EXPECT_EQ(sized->out, "b.png");
+}
+
+TEST(SnapshotOptions, TakesEverySeedOfThirtyTwoBitsAndACountOfFramesToTime)
+{
+    const auto largest = ParseSnapshotOptions({"--out", "a.png", "--seed", "4294967295", "--time-frames", "40"});
+    ASSERT_TRUE(largest) << largest.Why().Text();
+    EXPECT_EQ(largest->seed, 4294967295u);
+    EXPECT_EQ(largest->timedFrames, 40);
+    const auto plain = ParseSnapshotOptions({"--out", "a.png"});
+    ASSERT_TRUE(plain) << plain.Why().Text();
+    EXPECT_EQ(plain->seed, 1u);
+    EXPECT_EQ(plain->timedFrames, 0);
 }
 
 TEST_F(Snapshot, WritesAPngOfTheRequestedSize)
