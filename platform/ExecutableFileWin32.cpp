@@ -2,7 +2,6 @@
 
 #include "platform/PathText.h"
 
-#include <cstring>
 #include <vector>
 #include <windows.h>
 
@@ -34,11 +33,7 @@ std::string ExecutableFolder()
 
 std::string ExecutableShortName()
 {
-    std::string name = FileNameOf(ExecutablePath());
-    const std::string suffix = ".exe";
-    if (name.size() > suffix.size() && _stricmp(name.c_str() + name.size() - suffix.size(), suffix.c_str()) == 0)
-        name.resize(name.size() - suffix.size());
-    return name;
+    return ProgramNameOf(ExecutablePath());
 }
 
 }

@@ -28,6 +28,13 @@ std::string FolderOf(const std::string& path);
 // none; empty when it ends in one).
 std::string FileNameOf(const std::string& path);
 
+// The name the program file at `path` is started by, for its messages: its
+// file name (FileNameOf), on Windows without a trailing ".exe" (any case),
+// which Windows adds by itself when a name is typed; a file named ".exe"
+// alone keeps it. Other suffixes stay: "Tarnwood.scr" is not started as
+// "Tarnwood". On Linux ".exe" is part of the name.
+std::string ProgramNameOf(const std::string& path);
+
 // `name` inside `folder`: the two joined by this platform's separator, or
 // directly when `folder` already ends in one.
 std::string JoinPath(const std::string& folder, const std::string& name);

@@ -1,5 +1,7 @@
 #include "platform/PathText.h"
 
+#include <cstring>
+
 namespace tarnwood {
 
 char PathSeparator()
@@ -11,6 +13,15 @@ bool IsPathSeparator(char c)
 {
     // Windows takes either; its own calls return '\'.
     return c == '\\' || c == '/';
+}
+
+std::string ProgramNameOf(const std::string& path)
+{
+    std::string name = FileNameOf(path);
+    const std::string suffix = ".exe";
+    if (name.size() > suffix.size() && _stricmp(name.c_str() + name.size() - suffix.size(), suffix.c_str()) == 0)
+        name.resize(name.size() - suffix.size());
+    return name;
 }
 
 std::size_t RootLength(const std::string& path)

@@ -1,11 +1,12 @@
 #include "app/runtime/InvokedName.h"
 
+#include "platform/PathText.h"
+
 namespace tarnwood {
 
 std::string InvokedName(const char* argv0, const char* fallback)
 {
-    const std::string path = argv0 != nullptr ? argv0 : "";
-    const std::string name = path.substr(path.find_last_of('/') + 1);
+    const std::string name = ProgramNameOf(argv0 != nullptr ? argv0 : "");
     return name.empty() ? fallback : name;
 }
 

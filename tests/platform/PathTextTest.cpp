@@ -31,6 +31,18 @@ TEST(PathText, FolderAndFileNameSplitAtTheLastSlash)
     }
 }
 
+// Cases that read alike on every platform; the ".exe" and backslash ones
+// are in each platform's own test.
+TEST(PathText, AProgramIsNamedByItsFileName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/games/Tarnwood", "Tarnwood"},      {"config", "config"}, {"./tools/tarnwood-pak", "tarnwood-pak"},
+        {"/system/Tarnwood.scr", "Tarnwood.scr"}, {"dir/", ""},         {"", ""},
+    };
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(ProgramNameOf(path), name) << path;
+}
+
 TEST(PathText, SplitTextKeepsEmptyParts)
 {
     using Parts = std::vector<std::string>;
