@@ -6,6 +6,7 @@
 #include "app/settings/SettingsTable.h"
 #include "app/settings/SettingsWriter.h"
 #include "platform/Problem.h"
+#include "tools/config/DialogWords.h"
 
 #include <algorithm>
 #include <string_view>
@@ -70,24 +71,24 @@ struct UsageLine {
     const char* meaning;
 };
 
-constexpr UsageLine kUsageLines[] = {
-    {"", "the settings dialog (with an X display), else --list"},
-    {"--list", "show the settings in effect and the file that holds them"},
-    {"--dialog", "the settings dialog"},
-    {"--set NAME=VALUE [...]", "change your own settings, keep the others"},
-    {"--reset", "remove your own settings: the machine-wide ones apply again"},
-    {"--system --set|--reset|...", "the same for the machine-wide settings of every user"},
-    {nullptr, "(administrators; --reset writes the defaults)"},
-    {"--help", "show this help"},
-    {"--version", "show the version"},
-};
-
 // `name` is the one the program was started by: tarnwood-config when
 // installed, config in the install directory.
 void ShowUsage(std::ostream& out, const std::string& name)
 {
+    // The dialog's lines are in this platform's words.
+    const UsageLine lines[] = {
+        {"", NoArgumentsMeaning()},
+        {"--list", "show the settings in effect and the file that holds them"},
+        {"--dialog", DialogOptionMeaning()},
+        {"--set NAME=VALUE [...]", "change your own settings, keep the others"},
+        {"--reset", "remove your own settings: the machine-wide ones apply again"},
+        {"--system --set|--reset|...", "the same for the machine-wide settings of every user"},
+        {nullptr, "(administrators; --reset writes the defaults)"},
+        {"--help", "show this help"},
+        {"--version", "show the version"},
+    };
     out << "Usage:\n";
-    for (const UsageLine& line : kUsageLines) {
+    for (const UsageLine& line : lines) {
         std::string command;
         if (line.arguments != nullptr)
             command = name + (*line.arguments != '\0' ? " " : "") + line.arguments;
@@ -240,18 +241,12 @@ int ConfigRun::Dialog()
     if (!TakesNoValues("--dialog"))
         return 2;
     if (dialog == nullptr) {
-        err << name << ": this " << name
-            << " was built without its settings dialog (it needs GTK 3); "
-               "use "
-            << name << " --set instead.\n";
+        err << name << ": " << NoDialogReason(name) << "; use " << name << " --set instead.\n";
         return 1;
     }
     const int code = dialog(locations, scope == SettingsScope::Machine, err, name);
     if (code == kNoDialog) {
-        err << name
-            << ": cannot open the settings dialog: there is no X display (is DISPLAY set?); "
-               "use "
-            << name << " --set instead.\n";
+        err << name << ": " << DialogNotShownReason() << "; use " << name << " --set instead.\n";
         return 1;
     }
     return code;

@@ -8,8 +8,8 @@
 
 namespace tarnwood {
 
-// What a settings dialog returns when it cannot be shown at all (no X
-// display), so that the caller can fall back to the listing.
+// What a settings dialog returns when it cannot be shown at all (on Linux,
+// no X display), so that the caller can fall back to the listing.
 inline constexpr int kNoDialog = -1;
 
 // Opens the settings dialog on `locations`, starting with "for all users"

@@ -52,6 +52,44 @@ protected:
     TempDir folder;
 };
 
+// The dialog is spoken of in Linux's words: what it needs to be built in and
+// to be shown.
+TEST(ConfigProgram, TheDialogIsExplainedInLinuxWords)
+{
+    TempDir folder;
+    const SettingsLocations locations{folder.File("user"), folder.File("machine")};
+    const SettingsDialog noDisplay = [](const SettingsLocations&, bool, std::ostream&, const std::string&) {
+        return kNoDialog;
+    };
+    struct Case {
+        std::vector<std::string> arguments;
+        SettingsDialog dialog;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"--dialog"},
+         nullptr,
+         "config: this config was built without its settings dialog (it needs GTK 3); use config --set instead.\n"},
+        {{"--dialog"},
+         noDisplay,
+         "config: cannot open the settings dialog: there is no X display (is DISPLAY set?); use config --set "
+         "instead.\n"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(RunConfigProgram(c.arguments, locations, out, err, c.dialog), 1);
+        EXPECT_EQ(err.str(), c.err);
+    }
+    std::ostringstream help;
+    std::ostringstream err;
+    EXPECT_EQ(RunConfigProgram({"--help"}, locations, help, err), 0);
+    EXPECT_NE(
+        help.str().find("\n  config" + std::string(30, ' ') + "the settings dialog (with an X display), else --list\n"),
+        std::string::npos)
+        << help.str();
+}
+
 TEST_F(ConfigProgramRun, SetWritesTheUsersOwnFileWhichTheListingNamesAndResetRemoves)
 {
     ChildProcess set = Run({"--set", "showFrameRate=on", "showClock=off", "largeClock=off", "showCalendar=off",

@@ -59,7 +59,8 @@ TEST(ConfigProgram, FailedReplaceLeavesNoTemporaryFile)
     EXPECT_TRUE(std::filesystem::is_directory(locations.user));
 }
 
-// Without a dialog, the bare command lists, and --dialog says why it cannot.
+// Without a dialog, the bare command lists, and --dialog says why it cannot
+// (in each platform's words, which its own test holds).
 TEST(ConfigProgram, DialogFallsBackToTheListingOnlyWhenNotAskedForExplicitly)
 {
     TempDir folder;
@@ -83,8 +84,8 @@ TEST(ConfigProgram, DialogFallsBackToTheListingOnlyWhenNotAskedForExplicitly)
         {{"--system"}, shown, 7, ""},
         {{"--list"}, shown, 0, "in effect: the defaults"},
         {{"--dialog"}, shown, 5, ""},
-        {{"--dialog"}, noDisplay, 1, "no X display"},
-        {{"--dialog"}, nullptr, 1, "built without its settings dialog"},
+        {{"--dialog"}, noDisplay, 1, "cannot open the settings dialog"},
+        {{"--dialog"}, nullptr, 1, "; use config --set instead."},
         {{"--dialog", "x"}, shown, 2, "--dialog takes no values"},
     };
     for (const Case& c : cases) {

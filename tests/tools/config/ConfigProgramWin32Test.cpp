@@ -1,4 +1,5 @@
 #include "app/settings/Settings.h"
+#include "tools/config/ConfigProgram.h"
 
 #include "ExampleSettingsFile.h"
 #include "platform/ExecutableFile.h"
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -66,6 +68,46 @@ ConfigRun RunConfig(const std::vector<std::string>& arguments)
     run.out = ReadFileBytes(dir.File("out"));
     run.err = ReadFileBytes(dir.File("err"));
     return run;
+}
+
+// Windows has no settings dialog yet: the help and --dialog say so plainly,
+// and name the program as it is typed, without its folder or ".exe".
+TEST(ConfigProgram, TheMissingDialogIsExplainedInWindowsWords)
+{
+    TempDir folder;
+    const SettingsLocations locations{folder.File("user"), folder.File("machine")};
+    std::ostringstream help;
+    std::ostringstream err;
+    EXPECT_EQ(RunConfigProgram({"--help"}, locations, help, err), 0);
+    EXPECT_NE(help.str().find("\n  config" + std::string(30, ' ') + "the same as --list: there is no settings dialog yet\n"),
+              std::string::npos)
+        << help.str();
+    EXPECT_NE(help.str().find("\n  config --dialog" + std::string(21, ' ') + "the settings dialog (not there yet)\n"),
+              std::string::npos)
+        << help.str();
+    const SettingsDialog noDesktop = [](const SettingsLocations&, bool, std::ostream&, const std::string&) {
+        return kNoDialog;
+    };
+    std::ostringstream out;
+    std::ostringstream notShown;
+    EXPECT_EQ(RunConfigProgram({"--dialog"}, locations, out, notShown, noDesktop), 1);
+    EXPECT_EQ(notShown.str(), "config: cannot open the settings dialog; use config --set instead.\n");
+
+    const ConfigRun run = RunConfig({"--help"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("the same as --list: there is no settings dialog yet"), std::string::npos) << run.out;
+    for (const char* linuxWords : {"X display", "GTK", "DISPLAY"})
+        EXPECT_EQ(run.out.find(linuxWords), std::string::npos) << linuxWords;
+    EXPECT_NE(run.out.find("\nExample: config --set "), std::string::npos) << run.out;
+
+    const ConfigRun dialog = RunConfig({"--dialog"});
+    EXPECT_EQ(dialog.code, 1);
+    EXPECT_EQ(dialog.err.rfind("config: this config has no settings dialog yet; use config --set instead.", 0), 0u)
+        << dialog.err;
+    const ConfigRun unknown = RunConfig({"--bogus"});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_EQ(unknown.err.rfind("config: unknown option '--bogus'. Run config --help for the usage.", 0), 0u)
+        << unknown.err;
 }
 
 // The machine's settings files, the machine-wide one and the user's own,
