@@ -79,7 +79,12 @@ void TimeFrames(SceneRoots& roots, Display& display, long long first, long count
 
 int RunStill(const SnapshotOptions& options, const Settings& settings)
 {
-    std::unique_ptr<Display> display = OpenStillDisplay(options.width, options.height);
+    Result<std::unique_ptr<Display>> opened = OpenStillDisplay(options.width, options.height);
+    if (!opened) {
+        ReportSnapshotProblem(opened.Why());
+        return 1;
+    }
+    std::unique_ptr<Display> display = std::move(*opened);
     SceneRoots roots;
     if (const Problem problem = BuildSnapshotScene(options, settings, *display, roots)) {
         ReportSnapshotProblem(problem);

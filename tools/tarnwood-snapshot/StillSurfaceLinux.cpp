@@ -4,7 +4,7 @@
 
 namespace tarnwood {
 
-std::unique_ptr<Display> OpenStillDisplay(int width, int height)
+Result<std::unique_ptr<Display>> OpenStillDisplay(int width, int height)
 {
     // Render straight into a window of the requested size: the default
     // scaling path draws into a multisampled framebuffer of SDL's own, which
