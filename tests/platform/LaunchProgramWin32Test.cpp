@@ -1,8 +1,8 @@
 #include "platform/LaunchProgram.h"
 
-#include "support/LaunchProbeWin32.h"
 #include "platform/PathText.h"
 #include "platform/RegistryString.h"
+#include "support/LaunchProbeWin32.h"
 #include "support/TempDir.h"
 
 #include <cerrno>
