@@ -25,6 +25,17 @@ for dir in build build-asan; do
     ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" || status=1
 done
 
+# The Windows build, cross-compiled, and its tests under Wine on a virtual
+# X display of its own: the shared tests that need neither X11 nor SDL, the
+# Windows-only ones, and the real screensaver. Wine's server is ended before
+# and after, so that no Wine program outlives the run or holds an old display.
+echo "== tests: build-windows (Wine)"
+scripts/build-windows.sh -DTARNWOOD_TESTS=ON
+scripts/wine.sh --stop
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
+  ctest --test-dir build-windows --output-on-failure -j "$(nproc)" || status=1
+scripts/wine.sh --stop
+
 # A short run of every fuzz harness (clang, libFuzzer, ASan + UBSan), so
 # that the harnesses keep building and the seeds and what they reach stay clean.
 echo "== fuzz: ${TARNWOOD_FUZZ_SECONDS:-10} s per harness"

@@ -6,11 +6,17 @@
 # later runs, clones and builds share it. Wine's start-up costs seconds when
 # no other Wine program runs, so the first call also leaves Wine's server
 # running for a while (wineserver -p); `wineserver -k` ends it at once.
-# The program's exit code is this script's.
+# The program's exit code is this script's. `scripts/wine.sh --stop` ends
+# every program of the prefix and its server.
 set -euo pipefail
 cache=${XDG_CACHE_HOME:-$HOME/.cache}
 export WINEPREFIX=${TARNWOOD_WINE_PREFIX:-$cache/tarnwood/wine64}
 export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+if [ "${1:-}" = --stop ]; then
+  wineserver -k 2>/dev/null || true
+  exit 0
+fi
 
 if [ ! -f "$WINEPREFIX/.tarnwood-ready" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
@@ -28,5 +34,11 @@ if [ ! -f "$WINEPREFIX/.tarnwood-ready" ]; then
   fi
   exec 9>&-
 fi
-wineserver -p600 >/dev/null 2>&1 || true
+# A server already running refuses to start again (exit code 2). A new one
+# gets Wine's own programs (services, the desktop) started here with no
+# output of ours: they run on with the server and would hold the caller's
+# output open all that time (ctest waits for a test's output to close).
+if wineserver -p600 </dev/null >/dev/null 2>&1; then
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+fi
 exec wine "$@"

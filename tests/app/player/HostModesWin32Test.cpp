@@ -154,10 +154,9 @@ public:
         windowClass.hInstance = GetModuleHandleA(nullptr);
         windowClass.lpszClassName = "TarnwoodTestPane";
         RegisterClassA(&windowClass);
-        RECT frame{0, 0, width, height};
-        AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-        window = CreateWindowA("TarnwoodTestPane", "pane", WS_OVERLAPPEDWINDOW, 0, 0, frame.right - frame.left,
-                               frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        // A window without a frame: a framed one has a least width of its own.
+        window = CreateWindowA("TarnwoodTestPane", "pane", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
     }
     ~Pane() { Destroy(); }
     Pane(const Pane&) = delete;

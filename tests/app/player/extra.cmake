@@ -5,3 +5,11 @@ if(TARNWOOD_PLATFORM STREQUAL Win32)
   add_dependencies(${program} tarnwood-launch-probe)
   list(APPEND test_properties RESOURCE_LOCK install-registry-value)
 endif()
+# The real screensaver under Wine on the test's X display: shown, and ended by Escape.
+if(TARNWOOD_PLATFORM STREQUAL Win32)
+  add_test(NAME Windows.ScreensaverShowsTheSceneAndEscapeEndsIt
+           COMMAND ${dir}/SceneUnderWine.sh ${CMAKE_SOURCE_DIR}/scripts/wine.sh ${TARNWOOD_INSTALL_DIR}
+                   ${CMAKE_CURRENT_BINARY_DIR}/scene-under-wine)
+  set_tests_properties(Windows.ScreensaverShowsTheSceneAndEscapeEndsIt PROPERTIES
+    TIMEOUT 120 RESOURCE_LOCK "install-registry-value;x-display-keys")
+endif()
