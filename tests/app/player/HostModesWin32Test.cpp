@@ -281,6 +281,9 @@ TEST_F(Preview, TheChildWindowFillsThePaneAndEndsWithIt)
     GetClientRect(child, &client);
     EXPECT_EQ(client.right - client.left, 152);
     EXPECT_EQ(client.bottom - client.top, 112);
+    // Found while it is still being made, it may not be shown yet.
+    for (int waited = 0; waited < 10000 && (GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE) == 0; waited += 10)
+        Pane::Pump(10);
     const LONG style = GetWindowLongA(child, GWL_STYLE);
     EXPECT_EQ(style & (WS_CHILD | WS_VISIBLE), WS_CHILD | WS_VISIBLE);
     // The host destroys its pane, and with it the child: the preview ends.

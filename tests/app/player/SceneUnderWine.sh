@@ -31,13 +31,16 @@ if [ -z "$lit" ]; then
 fi
 echo "scene shown, mean brightness $lit: $shot"
 
+# Keys go to the window with the input focus; without a window manager
+# nothing else gives it to the scene's window.
+xdotool search --name '^Tarnwood$' windowfocus 2>/dev/null || true
 xdotool key Escape
-for _ in $(seq 100); do
+for _ in $(seq 200); do
   kill -0 $saver 2>/dev/null || break
   sleep 0.1
 done
 if kill -0 $saver 2>/dev/null; then
-  echo "Escape did not end Tarnwood.scr /s within 10 s" >&2
+  echo "Escape did not end Tarnwood.scr /s within 20 s" >&2
   exit 1
 fi
 trap - EXIT

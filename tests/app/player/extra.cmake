@@ -11,5 +11,7 @@ if(TARNWOOD_PLATFORM STREQUAL Win32)
            COMMAND ${dir}/SceneUnderWine.sh ${CMAKE_SOURCE_DIR}/scripts/wine.sh ${TARNWOOD_INSTALL_DIR}
                    ${CMAKE_CURRENT_BINARY_DIR}/scene-under-wine)
   set_tests_properties(Windows.ScreensaverShowsTheSceneAndEscapeEndsIt PROPERTIES
-    TIMEOUT 120 RESOURCE_LOCK "install-registry-value;x-display-keys")
+    TIMEOUT 120 RESOURCE_LOCK install-registry-value
+    # Its Escape goes to whichever window has the focus: no other test's window may be open.
+    RUN_SERIAL TRUE)
 endif()
