@@ -11,14 +11,15 @@
 # build's cross tools (scripts/build-windows.sh): the mingw-w64 compiler, stb
 # (its image decoder), GoogleTest's sources (there is no mingw build of it),
 # Wine to run the Windows programs and tests (`wine` puts the command on the
-# PATH, `wine64` alone does not), wixl for the installer. Every name exists
+# PATH, `wine64` alone does not), wixl for the installer, python3 for the
+# Windows picture comparison. Every name exists
 # in Debian 12 and Debian 13 alike: libclang-rt-dev is the runtime of the
 # release's own clang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 developer_tools=(dpkg-dev clang libclang-rt-dev clang-format libbenchmark-dev ccache
-                 g++-mingw-w64-x86-64 libstb-dev googletest wine wine64)
+                 g++-mingw-w64-x86-64 libstb-dev googletest wine wine64 wixl python3)
 
 # Screensaver hosts that only some releases have (Xfce's: Debian 13 on) are
 # tested where the release offers them; the package depends on none of them.

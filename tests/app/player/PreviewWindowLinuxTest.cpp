@@ -1,5 +1,6 @@
 #include "support/ChildProcess.h"
 #include "support/HostTestFiles.h"
+#include "support/PictureBmp.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 #include "support/WindowPixels.h"

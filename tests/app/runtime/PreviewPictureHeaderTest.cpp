@@ -1,6 +1,6 @@
 #include "app/runtime/PreviewPixels.h"
 
-#include "support/HostTestFiles.h"
+#include "support/PictureBmp.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
