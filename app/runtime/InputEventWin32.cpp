@@ -55,11 +55,13 @@ bool PollInputEvent(InputEvent& event)
 
 std::uint32_t TicksSinceStart()
 {
+    // The start first: on the first call, it is taken now.
+    const LARGE_INTEGER start = StartCount();
     LARGE_INTEGER now;
     LARGE_INTEGER frequency;
     QueryPerformanceCounter(&now);
     QueryPerformanceFrequency(&frequency);
-    const auto elapsed = static_cast<unsigned long long>(now.QuadPart - StartCount().QuadPart);
+    const auto elapsed = static_cast<unsigned long long>(now.QuadPart - start.QuadPart);
     const auto perSecond = static_cast<unsigned long long>(frequency.QuadPart);
     // Whole seconds and the rest apart, so that the product cannot overflow.
     const unsigned long long milliseconds = elapsed / perSecond * 1000 + elapsed % perSecond * 1000 / perSecond;
