@@ -181,6 +181,16 @@ for i in "${!settings_files[@]}"; do
   cmp -s "$work/settings-$i.written" "${settings_files[$i]}" || fail "the upgrade changed ${settings_files[$i]}"
 done
 echo "upgraded to $newer: one entry, the settings files unchanged"
+# A rebuild of the same version is another product code: it replaces the
+# installed package too, instead of standing beside it.
+rebuilt_msi="$work/Tarnwood-$newer-rebuilt-x64.msi"
+"$cmake" -DPROGRAMS="$programs" -DVERSION="$newer" -DOUTPUT="$rebuilt_msi" -P "$here/BuildInstaller.cmake"
+run_wine msiexec /i "$(windows_path "$rebuilt_msi")" /qn || fail "msiexec /i of the rebuilt $newer failed with exit code $?"
+rebuilt_entries=$(tarnwood_entries)
+[ "$(echo "$rebuilt_entries" | grep -c .)" = 1 ] && [ "$rebuilt_entries" != "$entries" ] ||
+  fail "the rebuilt $newer package did not replace the installed one: $rebuilt_entries"
+entries=$rebuilt_entries
+echo "a rebuild of $newer replaced it: one entry"
 if run_wine msiexec /i "$(windows_path "$msi")" /qn; then
   fail "the $version package installed over $newer"
 fi
@@ -189,7 +199,7 @@ fi
 echo "the $version package refuses to replace $newer"
 
 echo "== uninstall"
-run_wine msiexec /x "$(windows_path "$newer_msi")" /qn || fail "msiexec /x failed with exit code $?"
+run_wine msiexec /x "$(windows_path "$rebuilt_msi")" /qn || fail "msiexec /x failed with exit code $?"
 snapshot uninstalled
 [ -z "$(tarnwood_entries)" ] || fail "Tarnwood is still in \"Add or remove programs\""
 for kind in files registry; do
