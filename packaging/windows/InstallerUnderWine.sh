@@ -221,3 +221,17 @@ done
 echo "left after uninstall (besides Windows Installer's own empty records):"
 added before uninstalled files | grep -v 'windows/Installer' | sed 's/^/  /'
 echo "the installer's files and keys are gone; the settings files stay"
+
+echo "== a folder of the user's choice"
+# INSTALLDIR on msiexec's command line: the registry value follows it, and
+# the uninstall finds the files there through that value.
+chosen='C:\Tarnwood elsewhere\'
+chosen_unix=$(unix_path "$chosen")
+run_wine msiexec /i "$(windows_path "$msi")" /qn "INSTALLDIR=$chosen" || fail "msiexec /i INSTALLDIR=$chosen failed with exit code $?"
+[ "$(registry_text 'HKLM\Software\Velquist\Tarnwood\Settings' Path)" = "$chosen" ] ||
+  fail "installed in $chosen, the registry value Path is not \"$chosen\""
+cmp -s "$programs/Tarnwood.exe" "$chosen_unix/Tarnwood.exe" || fail "no Tarnwood.exe in $chosen"
+run_wine msiexec /x "$(windows_path "$msi")" /qn || fail "msiexec /x of the install in $chosen failed with exit code $?"
+[ ! -e "$chosen_unix" ] || fail "the uninstall left $chosen: $(ls -A "$chosen_unix" | tr '\n' ' ')"
+! run_wine reg query 'HKLM\Software\Velquist' >/dev/null 2>&1 || fail "the uninstall left HKLM\\Software\\Velquist"
+echo "installed in $chosen and uninstalled from there"
