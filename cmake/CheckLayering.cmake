@@ -64,8 +64,9 @@ foreach(layer IN LISTS TARNWOOD_LAYERS)
        "${SOURCE_DIR}/${layer}/*.c" "${SOURCE_DIR}/${layer}/*.cc" "${SOURCE_DIR}/${layer}/*.cpp")
   list(APPEND files ${found})
 endforeach()
-# A program's entry file sits on top of its folder's layer (see Layers.cmake).
-list(FILTER files EXCLUDE REGEX "/main\\.cpp$")
+# A program's entry file, and its part for one platform (mainLinux.cpp), sit
+# on top of its folder's layer (see Layers.cmake).
+list(FILTER files EXCLUDE REGEX "/main(Linux|Win32)?\\.cpp$")
 list(REMOVE_DUPLICATES files)
 list(SORT files)
 list(LENGTH files file_count)

@@ -36,12 +36,16 @@ tarnwood_layer(app/runtime app content scene resources proctex platform)
 tarnwood_layer(app/player app/runtime app/settings app content scene resources proctex platform)
 # Each further program's logic lives beside its main.cpp in tools/<program>/,
 # on the runtime, never on the player.
-# The settings dialog is config's own and is built only when GTK is there.
+# The settings dialogs are config's own: GTK's on Linux, built only when GTK
+# is there, and Windows' own dialog (windialog) on Windows.
 tarnwood_layer(tools/config app/runtime app/settings app content scene resources proctex platform)
 tarnwood_layer(tools/config/dialog tools/config app/settings app platform)
+tarnwood_layer(tools/config/windialog tools/config app/settings app platform)
 tarnwood_layer(tools/tarnwood-snapshot app/runtime app/settings app content scene resources proctex platform)
 tarnwood_layer(tools/tarnwood-soak app/runtime app/settings app content scene resources proctex platform)
 tarnwood_layer(tools/tarnwood-pak resources platform)
 # Tools that exist only in the Linux build: they draw through SDL (the soak
 # run) or GTK (the dialog).
 set(TARNWOOD_LINUX_ONLY_LAYERS tools/config/dialog tools/tarnwood-soak)
+# Tools that exist only in the Windows build: they draw through Win32.
+set(TARNWOOD_WIN32_ONLY_LAYERS tools/config/windialog)

@@ -6,8 +6,7 @@ namespace tarnwood {
 
 // What config says of its settings dialog, in each platform's words: on
 // Linux the dialog needs GTK 3 to be built in and an X display to be shown;
-// on Windows there is no dialog yet, so config without arguments lists the
-// settings and --dialog opens nothing.
+// on Windows it is Windows' own dialog, which needs only a desktop.
 
 // The help's meaning of config run without arguments.
 const char* NoArgumentsMeaning();

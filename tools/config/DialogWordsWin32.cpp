@@ -4,22 +4,22 @@ namespace tarnwood {
 
 const char* NoArgumentsMeaning()
 {
-    return "the same as --list: there is no settings dialog yet";
+    return "the settings dialog";
 }
 
 const char* DialogOptionMeaning()
 {
-    return "the settings dialog (not there yet)";
+    return "the settings dialog";
 }
 
 std::string NoDialogReason(const std::string& name)
 {
-    return "this " + name + " has no settings dialog yet";
+    return "this " + name + " was built without its settings dialog";
 }
 
 const char* DialogNotShownReason()
 {
-    return "cannot open the settings dialog";
+    return "cannot open the settings dialog: Windows could not show a window";
 }
 
 }

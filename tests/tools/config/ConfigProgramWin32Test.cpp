@@ -70,20 +70,18 @@ ConfigRun RunConfig(const std::vector<std::string>& arguments)
     return run;
 }
 
-// Windows has no settings dialog yet: the help and --dialog say so plainly,
-// and name the program as it is typed, without its folder or ".exe".
-TEST(ConfigProgram, TheMissingDialogIsExplainedInWindowsWords)
+// The help names the dialog in Windows' words, and a dialog that cannot be
+// shown is reported; programs are named as typed, without folder or ".exe".
+TEST(ConfigProgram, TheDialogIsExplainedInWindowsWords)
 {
     TempDir folder;
     const SettingsLocations locations{folder.File("user"), folder.File("machine")};
     std::ostringstream help;
     std::ostringstream err;
     EXPECT_EQ(RunConfigProgram({"--help"}, locations, help, err), 0);
-    EXPECT_NE(help.str().find("\n  config" + std::string(30, ' ') + "the same as --list: there is no settings dialog yet\n"),
-              std::string::npos)
+    EXPECT_NE(help.str().find("\n  config" + std::string(30, ' ') + "the settings dialog\n"), std::string::npos)
         << help.str();
-    EXPECT_NE(help.str().find("\n  config --dialog" + std::string(21, ' ') + "the settings dialog (not there yet)\n"),
-              std::string::npos)
+    EXPECT_NE(help.str().find("\n  config --dialog" + std::string(21, ' ') + "the settings dialog\n"), std::string::npos)
         << help.str();
     const SettingsDialog noDesktop = [](const SettingsLocations&, bool, std::ostream&, const std::string&) {
         return kNoDialog;
@@ -91,19 +89,18 @@ TEST(ConfigProgram, TheMissingDialogIsExplainedInWindowsWords)
     std::ostringstream out;
     std::ostringstream notShown;
     EXPECT_EQ(RunConfigProgram({"--dialog"}, locations, out, notShown, noDesktop), 1);
-    EXPECT_EQ(notShown.str(), "config: cannot open the settings dialog; use config --set instead.\n");
+    EXPECT_EQ(notShown.str(),
+              "config: cannot open the settings dialog: Windows could not show a window; use config --set instead.\n");
 
+    // config.exe is a window program; what it prints still reaches the
+    // handles it was given.
     const ConfigRun run = RunConfig({"--help"});
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_NE(run.out.find("the same as --list: there is no settings dialog yet"), std::string::npos) << run.out;
-    for (const char* linuxWords : {"X display", "GTK", "DISPLAY"})
+    EXPECT_NE(run.out.find("the settings dialog"), std::string::npos) << run.out;
+    for (const char* linuxWords : {"X display", "GTK", "DISPLAY", "not there yet"})
         EXPECT_EQ(run.out.find(linuxWords), std::string::npos) << linuxWords;
     EXPECT_NE(run.out.find("\nExample: config --set "), std::string::npos) << run.out;
 
-    const ConfigRun dialog = RunConfig({"--dialog"});
-    EXPECT_EQ(dialog.code, 1);
-    EXPECT_EQ(dialog.err.rfind("config: this config has no settings dialog yet; use config --set instead.", 0), 0u)
-        << dialog.err;
     const ConfigRun unknown = RunConfig({"--bogus"});
     EXPECT_EQ(unknown.code, 2);
     EXPECT_EQ(unknown.err.rfind("config: unknown option '--bogus'. Run config --help for the usage.", 0), 0u)
@@ -158,9 +155,6 @@ TEST_F(ConfigProgramOnWindows, SetListAndResetWriteTheSameBytesAsLinux)
     const ConfigRun list = RunConfig({"--list"});
     EXPECT_EQ(list.code, 0) << list.err;
     EXPECT_NE(list.out.find("the machine-wide ones (" + machine + ")"), std::string::npos) << list.out;
-    const ConfigRun bare = RunConfig({});
-    EXPECT_EQ(bare.code, 0) << bare.err;
-    EXPECT_EQ(bare.out, list.out) << "with no dialog, no arguments list the settings";
 
     const ConfigRun own = RunConfig({"--set", "analogClock=on"});
     ASSERT_EQ(own.code, 0) << own.err;
