@@ -9,7 +9,8 @@
 namespace tarnwood {
 
 // What a settings dialog returns when it cannot be shown at all (on Linux,
-// no X display), so that the caller can fall back to the listing.
+// no X display; on Windows, no desktop to show a window on), so that the
+// caller can fall back to the listing.
 inline constexpr int kNoDialog = -1;
 
 // Opens the settings dialog on `locations`, starting with "for all users"
