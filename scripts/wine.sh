@@ -11,7 +11,7 @@
 set -euo pipefail
 cache=${XDG_CACHE_HOME:-$HOME/.cache}
 export WINEPREFIX=${TARNWOOD_WINE_PREFIX:-$cache/tarnwood/wine64}
-export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
 
 if [ "${1:-}" = --stop ]; then
   wineserver -k 2>/dev/null || true
