@@ -1,5 +1,5 @@
-#include "resources/ImageDecoder.h"
 #include "resources/PngWriter.h"
+#include "resources/ImageDecoder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
