@@ -17,7 +17,7 @@ else
   cmake --build build -j "$(nproc)" --target tarnwood_baked_content >/dev/null
 fi
 scripts/build.sh build-windows --toolchain cmake/WindowsToolchain.cmake \
-  -DTARNWOOD_CONTENT_DIR="$PWD/build/tarnwood" -DTARNWOOD_TESTS=OFF -DTARNWOOD_BENCH=OFF "$@"
+  -DCMAKE_BUILD_TYPE=Release -DTARNWOOD_CONTENT_DIR="$PWD/build/tarnwood" -DTARNWOOD_TESTS=OFF -DTARNWOOD_BENCH=OFF "$@"
 echo "Windows programs: $PWD/build-windows/tarnwood"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
 echo "Windows installer: $PWD/build-windows/Tarnwood-$version-x64.msi"
