@@ -76,7 +76,7 @@ restore_prefix() {
 # service: the display devices, the hardware map (which Windows, too,
 # rebuilds at every start), the session's display parameters, the service
 # counter.
-wine_own='^\[HKEY_LOCAL_MACHINE\\(Hardware|System\\CurrentControlSet\\(Control\\Video|Control\\Class\\\{4D36E968-E325-11CE-BFC1-08002BE10318\}|Control\\DeviceClasses|Control\\ServiceCurrent|Hardware Profiles|Enum))[]\\]'
+wine_own='^\[HKEY_LOCAL_MACHINE\\(Hardware|System\\(CurrentControlSet|ControlSet[0-9]+)\\(Control\\Video|Control\\Class\\\{4D36E968-E325-11CE-BFC1-08002BE10318\}|Control\\DeviceClasses|Control\\ServiceCurrent|Hardware Profiles|Enum))[]\\]'
 wine_own+='|^\[HKEY_CURRENT_USER\\Software\\Wine\\Temporary System Parameters[]\\]'
 snapshot() {
   local name=$1 hive

@@ -26,7 +26,7 @@ std::array<GLint, 4> Viewport()
     return viewport;
 }
 
-TEST(DisplayOnWindows, TheDesktopsModeIsTheWholeScreenWithFourSamplesAndTheSceneState)
+TEST(DisplayOnWindows, TheDesktopsModeIsTheWholeScreenWithItsSamplesAndTheSceneState)
 {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -35,10 +35,17 @@ TEST(DisplayOnWindows, TheDesktopsModeIsTheWholeScreenWithFourSamplesAndTheScene
     EXPECT_EQ(display.Height(), screenHeight);
     EXPECT_GT(display.Depth(), 0);
     EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, screenWidth, screenHeight}));
+    // 4 samples where the driver offers such a format (Debian 12's Xvfb
+    // does); the plain format, with multisampling left off, where it offers
+    // none (Debian 13's).
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
-    EXPECT_EQ(samples, 4);
-    EXPECT_TRUE(glIsEnabled(GL_MULTISAMPLE));
+    if (samples == 0) {
+        EXPECT_FALSE(glIsEnabled(GL_MULTISAMPLE));
+    } else {
+        EXPECT_EQ(samples, 4);
+        EXPECT_TRUE(glIsEnabled(GL_MULTISAMPLE));
+    }
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
