@@ -16,6 +16,9 @@
 #ifndef GL_MULTISAMPLE
 #define GL_MULTISAMPLE 0x809D
 #endif
+#ifndef GL_SAMPLES
+#define GL_SAMPLES 0x80A9
+#endif
 
 namespace tarnwood {
 
@@ -262,7 +265,12 @@ Display::Display(int w, int h, int d, const DisplayOptions& options)
         reinterpret_cast<void*>(wglGetProcAddress("wglSwapIntervalEXT")));
     if (surface.swapInterval != nullptr)
         surface.swapInterval(1);
-    if (multisampled)
+    // A driver may hand out the multisampled format without the samples
+    // (Wine 10 on an X server that has no multisampled visuals): multisampling
+    // is switched on only where the surface has them.
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    if (multisampled && samples > 0)
         glEnable(GL_MULTISAMPLE);
 
     if (fullScreen) {
