@@ -224,8 +224,11 @@ echo "the installer's files and keys are gone; the settings files stay"
 
 echo "== a folder of the user's choice"
 # INSTALLDIR on msiexec's command line: the registry value follows it, and
-# the uninstall finds the files there through that value.
-chosen='C:\Tarnwood elsewhere\'
+# the uninstall finds the files there through that value. (A folder name
+# without a space: Wine 10 hands msiexec an argument that ends in a
+# backslash and holds a space with that backslash escaping the closing
+# quote. The default folder, Program Files, has its space.)
+chosen='C:\Tarnwood-elsewhere\'
 chosen_unix=$(unix_path "$chosen")
 run_wine msiexec /i "$(windows_path "$msi")" /qn "INSTALLDIR=$chosen" || fail "msiexec /i INSTALLDIR=$chosen failed with exit code $?"
 [ "$(registry_text 'HKLM\Software\Velquist\Tarnwood\Settings' Path)" = "$chosen" ] ||
