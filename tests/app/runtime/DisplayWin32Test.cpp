@@ -35,17 +35,15 @@ TEST(DisplayOnWindows, TheDesktopsModeIsTheWholeScreenWithItsSamplesAndTheSceneS
     EXPECT_EQ(display.Height(), screenHeight);
     EXPECT_GT(display.Depth(), 0);
     EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, screenWidth, screenHeight}));
-    // 4 samples where the driver offers such a format (Debian 12's Xvfb
-    // does); the plain format, with multisampling left off, where it offers
-    // none (Debian 13's).
+    // 4 samples, multisampling on, where the driver offers such a format
+    // (Debian 12's Xvfb does). Where it offers none (Debian 13's), Wine 10
+    // still hands out the format and reports its samples while the display
+    // opens, then none: multisampling is on and does nothing there.
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
-    if (samples == 0) {
-        EXPECT_FALSE(glIsEnabled(GL_MULTISAMPLE));
-    } else {
-        EXPECT_EQ(samples, 4);
+    EXPECT_TRUE(samples == 0 || samples == 4) << samples;
+    if (samples == 4)
         EXPECT_TRUE(glIsEnabled(GL_MULTISAMPLE));
-    }
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
